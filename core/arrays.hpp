@@ -1,0 +1,45 @@
+#pragma once
+// The fixed storage of a run: 1-based arrays of fixed capacity whose every
+// access is checked, so no index can reach outside them (error 9).
+#include <array>
+#include <string>
+
+#include "textio/arith.hpp"
+#include "textio/runerror.hpp"
+
+namespace core {
+
+using textio::INTEGER;
+using textio::SINGLE;
+
+// A site or hull vertex: x grows to the right, y upward.
+struct Point {
+  SINGLE x = 0;
+  SINGLE y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+template <class T, int Capacity>
+class Array1 {
+ public:
+  static constexpr int kCapacity = Capacity;
+
+  T& operator()(int index) {
+    if (index < 1 || index > Capacity) textio::RunError(9);
+    return items_[index - 1];
+  }
+  const T& operator()(int index) const {
+    if (index < 1 || index > Capacity) textio::RunError(9);
+    return items_[index - 1];
+  }
+  void Fill(const T& value) { items_.fill(value); }
+
+ private:
+  std::array<T, Capacity> items_{};
+};
+
+using PointArray = Array1<Point, 100>;         // Sites, Work
+using FieldArray = Array1<std::string, 100>;   // Fields
+using ArgArray = Array1<std::string, 20>;      // Args
+
+}  // namespace core

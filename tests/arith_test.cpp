@@ -1,0 +1,70 @@
+#include "textio/arith.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "textio/runerror.hpp"
+
+namespace textio {
+namespace {
+
+int ErrorOf(auto&& action) {
+  try {
+    action();
+  } catch (const RunErrorSignal& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST(Arith, StoreRoundsOnceToNearestEven) {
+  // 1 + 2^-24 is a tie between 1 and 1 + 2^-23: even wins.
+  EXPECT_EQ(Store(Ext(1) + Ext(std::ldexp(1.0, -24))), 1.0f);
+  EXPECT_EQ(Store(Ext(1) + Ext(3) * Ext(std::ldexp(1.0, -24))), 1.0f + std::ldexp(1.0f, -22));
+}
+
+TEST(Arith, DoubleRoundingIsKept) {
+  // a*b is exact in 64 bits only after rounding there; the float result must
+  // come from that 64-bit value, not from the exact product.
+  const float a = 16777215.0f;  // 2^24 - 1
+  const float b = 16777215.0f;
+  const Ext product = Load(a) * Load(b);
+  EXPECT_EQ(Store(product), static_cast<float>(static_cast<long double>(a) * b));
+}
+
+TEST(Arith, StoreBeyondRangeIsOverflow) {
+  EXPECT_EQ(ErrorOf([] { Store(Ext(std::numeric_limits<float>::max()) * Ext(2)); }), 6);
+  EXPECT_EQ(ErrorOf([] { Store(Ext(1e-50)); }), 0);
+  EXPECT_EQ(Store(Ext(1e-50)), 0.0f);
+  EXPECT_EQ(std::fpclassify(Store(Ext(1e-40))), FP_SUBNORMAL);
+}
+
+TEST(Arith, SubnormalOperandIsIllegal) {
+  const float tiny = std::bit_cast<float>(std::uint32_t{1});
+  EXPECT_EQ(ErrorOf([&] { Load(tiny); }), 5);
+  EXPECT_EQ(ErrorOf([] { Load(0.0f); }), 0);
+}
+
+TEST(Arith, DivisionAndRootErrors) {
+  EXPECT_EQ(ErrorOf([] { Divide(Ext(1), Ext(0)); }), 11);
+  EXPECT_EQ(ErrorOf([] { Divide(Ext(0), Ext(0)); }), 6);
+  EXPECT_EQ(ErrorOf([] { SquareRoot(Ext(-1)); }), 5);
+  EXPECT_EQ(SquareRoot(Ext(25)), Ext(5));
+}
+
+TEST(Arith, ToIntegerRoundsHalfEvenAndChecksRange) {
+  struct Case { double in; int out; };
+  for (Case c : {Case{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.4999, 0}, {32767.4, 32767}, {-32768.5, -32768}}) {
+    EXPECT_EQ(ToInteger(Ext(c.in)), c.out) << c.in;
+  }
+  EXPECT_EQ(ErrorOf([] { ToInteger(Ext(32767.5)); }), 6);
+  EXPECT_EQ(ErrorOf([] { ToInteger(Ext(-32768.6)); }), 6);
+}
+
+TEST(Arith, CountersWrap) { EXPECT_EQ(Wrap(INTEGER{32767} + 1), -32768); }
+
+}  // namespace
+}  // namespace textio

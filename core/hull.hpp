@@ -1,0 +1,33 @@
+#pragma once
+// Pseudo-angle and the package-wrapping (gift-wrapping) convex hull.
+#include "core/arrays.hpp"
+
+namespace core {
+
+// The pseudo-angle of the direction from p1 to p2: a SINGLE from 0 up to
+// 360 that grows with the angle counted counterclockwise from the positive
+// x axis, at the cost of one division and no trigonometry. It is not the
+// true angle: (1, 2) gives 60. Coincident points give 0.
+//
+// dx and dy are stored as SINGLE; t = dy / (|dx| + |dy|) is evaluated in Ext
+// and stored once; t is then moved to 2 - t (dx < 0) or t + 4 (dy < 0) and
+// the result t * 90 is stored. A direction a hair below the positive x axis
+// rounds t + 4 to 4 and gives 360 itself, which no scan accepts.
+// Raises error 5 for a subnormal operand, which includes a difference that
+// rounds to a subnormal SINGLE.
+SINGLE PseudoAngle(Point p1, Point p2);
+
+// Wraps the first n points of `work` (n from 0 to 99) from the lowest point
+// (the first of several lowest in `work`), each pass taking the point with
+// the smallest pseudo-angle strictly above the last edge's; ties go to the
+// lowest index. Returns M, the number of hull vertices, which then stand in
+// work(1..M) in counterclockwise order; work(M+1..n) hold the other points in
+// the order the exchanges leave, and work(n+1) holds a copy of the start
+// point (the sentinel). `scratch` is the buffer of the exchanges.
+//
+// 1 <= M <= n for n >= 1, and M = 1 for n = 0. Points in another order can
+// give another hull. An n of 100 or more leaves no slot for the sentinel and
+// raises error 9; a subnormal coordinate raises error 5.
+INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n);
+
+}  // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 // The channel table behind the sequential files (files.hpp): one record per
 // channel 1 to 255, alive for the whole run, and the buffering of its reads
-// and writes. Only files.cpp uses it.
+// and writes. Used by files.cpp (tests read its buffer sizes).
 #include <sys/types.h>
 
 #include <array>

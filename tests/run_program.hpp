@@ -1,0 +1,100 @@
+#pragma once
+// Runs a built program in a directory of its own, with the given standard
+// input, and collects its standard output and exit status: the frame of the
+// end-to-end tests.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+};
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sitehull-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string BuiltProgram(const std::string& relative) {
+  return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
+}
+
+// Runs `program` with `args` in `dir`, feeding `input` on standard input
+// (a pipe that closes after it). No terminal is involved.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& dir, const std::string& input = "") {
+  int in_pipe[2];
+  int out_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in_pipe[0], STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::close(in_pipe[0]);
+    ::close(in_pipe[1]);
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    // No controlling terminal: the console model runs with nothing drawn.
+    ::setsid();
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::signal(SIGPIPE, SIG_IGN);  // the program may end before it read all input
+  // Small inputs fit the pipe's buffer; the program reads them as it likes.
+  for (size_t done = 0; done < input.size();) {
+    const ssize_t n = ::write(in_pipe[1], input.data() + done, input.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(in_pipe[1]);
+  ProgramResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
+  ::close(out_pipe[0]);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,30 +1,50 @@
 #pragma once
 // Ext: the evaluation type, a 64-bit significand with rounding to nearest,
-// ties to even. On x86-64 with GCC or Clang `long double` is exactly the
-// extended format and is used directly.
+// ties to even. Where `long double` is exactly that format (x86 with GCC or
+// Clang) it is used directly; elsewhere, or when TEXTIO_SOFT_EXT is defined
+// (the build option SITEHULL_SOFT_EXT), Ext is the software type SoftExt,
+// which gives the same results bit for bit.
 //
-// Whatever type Ext is, it offers: construction from float, double and int;
-// + - * / and unary -, all rounding to nearest even; == != < <= > >=; and the
-// free functions below.
+// Whatever type Ext is, it offers: construction from float, double and the
+// integer types, all exact; + - * / and unary -, each rounding once to
+// nearest even, and the compound assignments += -= *= /=; the exact
+// comparisons == != < <= > >=; and the free functions
+//   ExtToFloat(x)    one rounding to float, nearest even, subnormals included,
+//                    +-inf beyond the float range;
+//   ExtToDouble(x)   one rounding to double, the same way;
+//   ExtSqrt(x)       correctly rounded square root (NaN below zero);
+//   ExtAbs(x)        absolute value;
+//   ExtRoundEven(x)  the nearest integral value, ties to even, as an Ext;
+//   ExtIsNan(x)      whether x is the result of an invalid operation.
+// Nothing else: in particular no implicit conversion out of Ext, so every
+// rounding to a stored type goes through ExtToFloat / ExtToDouble.
+#include <cfloat>
+
+#if defined(TEXTIO_SOFT_EXT) || LDBL_MANT_DIG != 64
+
+#include "textio/soft_ext.hpp"
+
+namespace textio {
+using Ext = SoftExt;
+inline constexpr bool kExtIsSoftware = true;
+}  // namespace textio
+
+#else
+
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace textio {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must have a 64-bit significand here");
 using Ext = long double;
+inline constexpr bool kExtIsSoftware = false;
 
-// Rounds once to float, nearest even, subnormals included; +-inf beyond range.
 inline float ExtToFloat(Ext x) { return static_cast<float>(x); }
-// Rounds once to double, nearest even.
 inline double ExtToDouble(Ext x) { return static_cast<double>(x); }
-// Correctly rounded square root of a non-negative value.
 inline Ext ExtSqrt(Ext x) { return std::sqrt(x); }
 inline Ext ExtAbs(Ext x) { return std::fabs(x); }
-// Nearest integer, ties to even, as an Ext value.
 inline Ext ExtRoundEven(Ext x) { return std::nearbyint(x); }
 inline bool ExtIsNan(Ext x) { return std::isnan(x); }
 
 }  // namespace textio
+
+#endif

@@ -1,0 +1,285 @@
+#pragma once
+// SoftExt: the evaluation type in software, for processors whose hardware has
+// no 64-bit-significand format.
+//
+// A value is (-1)^sign x significand x 2^(exponent - 63): a 64-bit significand
+// with its leading bit explicit and set, and an exponent (the power of that
+// leading bit) from kMinExponent to kMaxExponent, far wider than the x87
+// extended range (-16382..16383), so no value that the programs can form ever
+// leaves it. Beyond that range a result becomes an infinity (too large) or a
+// zero of the same sign (too small); inside it there are no subnormals.
+// Zeros are signed, infinities and a quiet NaN follow IEEE 754.
+//
+// Every operation rounds its exact result once to 64 bits, to nearest, ties to
+// even, so within the x87 range each result equals the x87 result with the
+// precision control at 64 bits. The binary operators inline their common case
+// (both operands nonzero and finite) and leave the rest to out-of-line code.
+#include <bit>
+#include <concepts>
+#include <cstdint>
+
+namespace textio {
+
+class SoftExt {
+ public:
+  static constexpr std::int32_t kMaxExponent = 1 << 24;
+  static constexpr std::int32_t kMinExponent = -(1 << 24);
+
+  // +0.
+  constexpr SoftExt() = default;
+  // Exact widening; a float or double infinity or NaN stays one.
+  // The conversions are implicit, as they are for the hardware type, so
+  // that mixed expressions such as x * 0.5f or x < 0 read the same for both.
+  SoftExt(float value);
+  SoftExt(double value);
+  // Exact for every integer type up to 64 bits.
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  constexpr SoftExt(I value);
+
+  // (-1)^negative x significand x 2^exponent2, exactly; a value outside the
+  // exponent range becomes an infinity or a zero of that sign.
+  static SoftExt FromParts(bool negative, std::int64_t exponent2, std::uint64_t significand);
+  static SoftExt Infinity(bool negative);
+  static SoftExt QuietNan();
+
+  // The parts of a nonzero finite value: Significand() has its top bit set,
+  // Exponent() is the power of that bit. Zeros, infinities and NaN report 0.
+  bool Negative() const { return negative_ != 0; }
+  std::int32_t Exponent() const { return IsFinite() && significand_ ? exponent_ : 0; }
+  std::uint64_t Significand() const { return IsFinite() ? significand_ : 0; }
+  bool IsZero() const { return significand_ == 0 && exponent_ == kZeroExponent; }
+  bool IsInf() const { return significand_ == 0 && exponent_ == kSpecialExponent; }
+  bool IsNan() const { return significand_ != 0 && exponent_ == kSpecialExponent; }
+  bool IsFinite() const { return exponent_ != kSpecialExponent; }
+
+  friend SoftExt operator+(SoftExt a, SoftExt b) {
+    if (!BothNormal(a, b)) [[unlikely]] return AddSpecial(a, b);
+    return AddNormal(a, b);
+  }
+  friend SoftExt operator-(SoftExt a, SoftExt b) { return a + -b; }
+  friend SoftExt operator*(SoftExt a, SoftExt b) {
+    if (!BothNormal(a, b)) [[unlikely]] return MultiplySpecial(a, b);
+    // The 128-bit product is exact; its top bit is bit 127 or bit 126.
+    U128 product = static_cast<U128>(a.significand_) * b.significand_;
+    const auto carry = static_cast<std::int32_t>(product >> 127);
+    product <<= 1 - carry;
+    return RoundAndPack(a.negative_ ^ b.negative_, a.exponent_ + b.exponent_ + carry, product);
+  }
+
+  friend SoftExt operator/(SoftExt a, SoftExt b) {
+    if (!BothNormal(a, b)) [[unlikely]] return DivideSpecial(a, b);
+    // The dividend is shifted so that the quotient has exactly 64 bits
+    // (2^63 <= q < 2^64); the remainder against the divisor then tells
+    // whether the rest is zero, below half, exactly half or above half.
+    const bool a_not_less = a.significand_ >= b.significand_;
+    const U128 dividend = static_cast<U128>(a.significand_) << (a_not_less ? 63 : 64);
+    const auto quotient = static_cast<std::uint64_t>(dividend / b.significand_);
+    const auto remainder =
+        static_cast<std::uint64_t>(dividend - static_cast<U128>(quotient) * b.significand_);
+    const std::uint64_t to_divisor = b.significand_ - remainder;  // remainder < divisor
+    const std::uint64_t rest = remainder == 0            ? 0
+                               : remainder < to_divisor  ? 1
+                               : remainder == to_divisor ? kTopBit
+                                                         : ~std::uint64_t{0};
+    return RoundAndPack(a.negative_ ^ b.negative_, a.exponent_ - b.exponent_ - !a_not_less,
+                        static_cast<U128>(quotient) << 64 | rest);
+  }
+
+  friend SoftExt operator-(SoftExt a) {
+    a.negative_ ^= 1;
+    return a;
+  }
+  SoftExt& operator+=(SoftExt b) { return *this = *this + b; }
+  SoftExt& operator-=(SoftExt b) { return *this = *this - b; }
+  SoftExt& operator*=(SoftExt b) { return *this = *this * b; }
+  SoftExt& operator/=(SoftExt b) { return *this = *this / b; }
+
+  // Exact comparisons: -0 equals +0; NaN is unordered (only != holds).
+  friend bool operator==(SoftExt a, SoftExt b) {
+    return !a.IsNan() && !b.IsNan() && OrderKey(a) == OrderKey(b);
+  }
+  friend bool operator!=(SoftExt a, SoftExt b) { return !(a == b); }
+  friend bool operator<(SoftExt a, SoftExt b) {
+    return !a.IsNan() && !b.IsNan() && OrderKey(a) < OrderKey(b);
+  }
+  friend bool operator>(SoftExt a, SoftExt b) { return b < a; }
+  friend bool operator<=(SoftExt a, SoftExt b) {
+    return !a.IsNan() && !b.IsNan() && OrderKey(a) <= OrderKey(b);
+  }
+  friend bool operator>=(SoftExt a, SoftExt b) { return b <= a; }
+
+  // One rounding to float / double, nearest even, subnormals included;
+  // a magnitude that rounds beyond the format's range gives an infinity.
+  friend float ExtToFloat(SoftExt x) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(x.RoundToBinary<24, -126, 127>()));
+  }
+  friend double ExtToDouble(SoftExt x) {
+    return std::bit_cast<double>(x.RoundToBinary<53, -1022, 1023>());
+  }
+  // Correctly rounded square root: -0 for -0, NaN below zero.
+  friend SoftExt ExtSqrt(SoftExt x);
+  // Nearest integral value, ties to even, keeping the sign of a zero result.
+  friend SoftExt ExtSqrt(SoftExt x);
+  friend SoftExt ExtRoundEven(SoftExt x);
+  friend SoftExt ExtAbs(SoftExt x) {
+    x.negative_ = 0;
+    return x;
+  }
+  friend bool ExtIsNan(SoftExt x) { return x.IsNan(); }
+
+ private:
+  using U128 = unsigned __int128;
+  static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+  // A zero has significand 0 and this exponent, so that OrderKey is 0.
+  static constexpr std::int32_t kZeroExponent = kMinExponent - 1;
+  // Infinities (significand 0) and NaN (significand 1) carry this exponent.
+  // Neither has the top bit set, so one AND of two significands tells whether
+  // both operands are ordinary nonzero finite numbers.
+  static constexpr std::int32_t kSpecialExponent = kMaxExponent + 1;
+
+  constexpr SoftExt(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand)
+      : significand_(significand), exponent_(exponent), negative_(negative) {}
+
+  static bool BothNormal(SoftExt a, SoftExt b) { return (a.significand_ & b.significand_) & kTopBit; }
+
+  // A signed 128-bit key that orders all non-NaN values as numbers:
+  // the magnitude is (exponent - kZeroExponent, significand), negated for a
+  // negative sign, so both zeros give 0 and the infinities lie beyond all.
+  static __int128 OrderKey(SoftExt x) {
+    const U128 magnitude = static_cast<U128>(static_cast<std::uint64_t>(
+                               static_cast<std::int64_t>(x.exponent_) - kZeroExponent))
+                               << 64 |
+                           x.significand_;
+    const __int128 key = static_cast<__int128>(magnitude);
+    return x.negative_ ? -key : key;
+  }
+
+  static int CountLeadingZeros(U128 x) {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
+  }
+
+  // Rounds bits (top bit set, i.e. a value in [2^127, 2^128) standing for
+  // 2^exponent .. 2^(exponent+1)) to 64 bits, nearest even, and checks the
+  // exponent range.
+  static SoftExt RoundAndPack(std::uint32_t negative, std::int32_t exponent, U128 bits) {
+    std::uint64_t significand = static_cast<std::uint64_t>(bits >> 64);
+    const auto rest = static_cast<std::uint64_t>(bits);
+    significand += (rest > kTopBit) | ((rest == kTopBit) & significand);
+    if (significand == 0) [[unlikely]] {  // carried out of the top bit
+      significand = kTopBit;
+      ++exponent;
+    }
+    if (exponent < kMinExponent || exponent > kMaxExponent) [[unlikely]]
+      return OutOfRange(negative, exponent);
+    return SoftExt(negative, exponent, significand);
+  }
+
+  // a + b for nonzero finite a and b.
+  static SoftExt AddNormal(SoftExt a, SoftExt b) {
+    // Step 1: make a the operand of larger magnitude; its sign is the sign of
+    // the result unless the two cancel exactly.
+    if (a.exponent_ < b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
+      const SoftExt t = a;
+      a = b;
+      b = t;
+    }
+    // Step 2: both significands as 128-bit numbers with the top of a at bit
+    // 126, b shifted right by the exponent difference. Up to a shift of 63
+    // nothing is lost; beyond it the lost bits are kept as a sticky bit 0,
+    // which lies far below the rounding position (after a subtraction the
+    // result then moves by at most one bit).
+    const auto shift = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
+    const U128 big = static_cast<U128>(a.significand_) << 63;
+    U128 small;
+    if (shift < 64) {
+      small = (static_cast<U128>(b.significand_) << 63) >> shift;
+    } else if (shift < 127) {
+      small = (b.significand_ >> (shift - 63)) | ((b.significand_ << (127 - shift)) != 0);
+    } else {
+      small = 1;
+    }
+    // Step 3: add or subtract, then bring the leading bit to bit 127.
+    const U128 sum = a.negative_ == b.negative_ ? big + small : big - small;
+    if (sum == 0) return SoftExt();  // exact cancellation gives +0
+    const int zeros = CountLeadingZeros(sum);
+    return RoundAndPack(a.negative_, a.exponent_ + 1 - zeros, sum << zeros);
+  }
+
+  // The bit pattern of the binary format with kDigits significand bits
+  // (hidden bit included) and normal exponents kMin..kMax nearest to x.
+  template <int kDigits, int kMin, int kMax>
+  std::uint64_t RoundToBinary() const {
+    constexpr int kWidth = kDigits + std::bit_width(static_cast<unsigned>(kMax - kMin + 1));
+    const std::uint64_t sign = static_cast<std::uint64_t>(negative_) << (kWidth - 1);
+    if (!IsFinite() || significand_ == 0) [[unlikely]] return sign | SpecialBinary<kDigits, kWidth>();
+    // Step 1: the significand bits that the format keeps: kDigits of them for
+    // a normal result, fewer for a subnormal one, none below half the
+    // smallest subnormal.
+    int drop = 64 - kDigits;
+    if (exponent_ < kMin) {
+      drop += kMin - exponent_;
+      if (drop > 64) return sign;
+    }
+    const std::uint64_t kept = (significand_ >> 1) >> (drop - 1);
+    // Step 2: the dropped bits as a rounding word (half is kTopBit); round.
+    const std::uint64_t rest = significand_ << (64 - drop);
+    const std::uint64_t rounded = kept + ((rest > kTopBit) | ((rest == kTopBit) & kept));
+    // Step 3: assemble. A rounded significand of 2^kDigits carries into the
+    // exponent field, and the carry out of the largest exponent makes the
+    // infinity's pattern; a subnormal that rounds up to 2^(kDigits-1) becomes
+    // the smallest normal the same way.
+    if (exponent_ < kMin) return sign | rounded;
+    if (exponent_ > kMax) return sign | (((std::uint64_t{1} << (kWidth - kDigits)) - 1) << (kDigits - 1));
+    return sign | ((static_cast<std::uint64_t>(exponent_ - kMin) << (kDigits - 1)) + rounded);
+  }
+  template <int kDigits, int kWidth>
+  std::uint64_t SpecialBinary() const {
+    const std::uint64_t infinity = ((std::uint64_t{1} << (kWidth - kDigits)) - 1) << (kDigits - 1);
+    if (IsZero()) return 0;
+    return IsNan() ? infinity | std::uint64_t{1} << (kDigits - 2) : infinity;
+  }
+
+  static SoftExt AddSpecial(SoftExt a, SoftExt b);
+  static SoftExt MultiplySpecial(SoftExt a, SoftExt b);
+  static SoftExt DivideSpecial(SoftExt a, SoftExt b);
+  static SoftExt OutOfRange(std::uint32_t negative, std::int32_t exponent);
+  static SoftExt FromDoubleBits(std::uint64_t bits);
+  static SoftExt FromFloatSpecial(std::uint32_t bits);
+
+  std::uint64_t significand_ = 0;
+  std::int32_t exponent_ = kZeroExponent;
+  std::uint32_t negative_ = 0;
+};
+
+inline SoftExt::SoftExt(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t biased = (bits >> 23) & 0xFF;
+  if (biased == 0 || biased == 0xFF) [[unlikely]] {
+    *this = FromFloatSpecial(bits);
+    return;
+  }
+  significand_ = (static_cast<std::uint64_t>(bits & 0x7FFFFF) | 0x800000) << 40;
+  exponent_ = static_cast<std::int32_t>(biased) - 127;
+  negative_ = bits >> 31;
+}
+
+inline SoftExt::SoftExt(double value) { *this = FromDoubleBits(std::bit_cast<std::uint64_t>(value)); }
+
+template <std::integral I>
+  requires(!std::same_as<I, bool>)
+constexpr SoftExt::SoftExt(I value) {
+  const bool negative = value < 0;
+  // Two's complement negation in 64 bits gives the magnitude even for the
+  // most negative value.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (negative) magnitude = 0 - magnitude;
+  if (magnitude == 0) return;
+  const int zeros = std::countl_zero(magnitude);
+  significand_ = magnitude << zeros;
+  exponent_ = 63 - zeros;
+  negative_ = negative;
+}
+
+}  // namespace textio

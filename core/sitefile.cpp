@@ -1,0 +1,83 @@
+#include "core/sitefile.hpp"
+
+#include "core/fields.hpp"
+#include "textio/files.hpp"
+#include "textio/parsenumber.hpp"
+
+namespace core {
+
+using textio::Ext;
+using textio::Store;
+using textio::Wrap;
+
+void SiteReader::ReadLine(std::string& line) {
+  if (empty_ahead_ > 0) {
+    --empty_ahead_;
+    line.clear();
+  } else if (line_ahead_) {
+    line_ahead_ = false;
+    line.swap(ahead_);  // a long line is handed over, not copied
+  } else {
+    textio::ReadRecord(channel_, line);
+  }
+}
+
+bool SiteReader::NextYearRecord(std::string& line) {
+  if (empty_ahead_ == 0 && !line_ahead_) {
+    // Look ahead past empty lines: they are records only when a non-empty
+    // line follows them.
+    for (;;) {
+      if (textio::AtEndOfFile(channel_) != 0) {
+        empty_ahead_ = 0;  // trailing empty lines are not records
+        return false;
+      }
+      textio::ReadRecord(channel_, ahead_);
+      if (!ahead_.empty()) break;
+      ++empty_ahead_;
+    }
+    line_ahead_ = true;
+  }
+  ReadLine(line);
+  return true;
+}
+
+namespace {
+
+SINGLE ParseCoordinate(const std::string& field) {
+  return Store(Ext(textio::ParseNumber(field)));
+}
+
+}  // namespace
+
+INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
+                     PointArray& work, FieldArray& fields) {
+  SINGLE count = 0;
+  INTEGER n = 0;
+  do {
+    n = Wrap(n + 1);
+    SplitFields(line, count, fields);
+    const Point site{ParseCoordinate(fields(1)), ParseCoordinate(fields(2))};
+    if (n > kMaxSites) textio::RunError(9);
+    sites(n) = site;
+    work(n) = site;
+    reader.ReadLine(line);
+  } while (!line.empty());
+  return n;
+}
+
+INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
+                           FieldArray& fields, PointArray& work) {
+  work.Fill(Point{0, 0});
+  INTEGER k = 0;
+  SINGLE count = 0;
+  SplitFields(line, count, fields);
+  for (INTEGER c = 2; c <= n + 1; c = Wrap(c + 1)) {
+    if (fields(c) == "1") {
+      k = Wrap(k + 1);
+      work(k) = sites(c - 1);
+    }
+  }
+  return k;
+}
+
+}  // namespace core

@@ -1,0 +1,73 @@
+#pragma once
+// The site file: a site list, an exactly empty separator line, then one year
+// record per line. Both programs read it through one SiteReader, so they read
+// it the same way.
+//
+// Calling order for a whole file:
+//   reader.ReadLine(line);                       // the first line: site 1
+//   n = ReadSiteList(reader, line, sites, work, fields);
+//   ... the total area over work(1..n), the report head ...
+//   while (reader.NextYearRecord(line)) {
+//     k = SelectFlaggedSites(n, sites, line, fields, work);
+//     ... EvaluateYear over work(1..k), the year's report ...
+//   }
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/arrays.hpp"
+
+namespace core {
+
+inline constexpr int kMaxSites = 99;  // Work(N + 1) holds the hull's sentinel
+
+// The lines of the site file on an open input channel.
+//
+// Every line after the separator is a year record, the last line of the file
+// included, except that empty lines (length 0) at the very end of the file
+// are not: they are counted while looking ahead (never stored, so a long run
+// of them costs no memory) and dropped at the end. An empty line that a
+// non-empty line follows later is a year record like any other.
+class SiteReader {
+ public:
+  explicit SiteReader(int channel) : channel_(channel) {}
+
+  // The next line: first the lines that NextYearRecord has read ahead and not
+  // handed out, then the next line of the channel. At the end of the file
+  // raises error 62 with `line` unchanged; passes on ReadRecord's errors.
+  // (A program that restarts its reading after a trapped error re-reads the
+  // next unread line through this.)
+  void ReadLine(std::string& line);
+
+  // The next year record into `line`; false, with `line` unchanged, when only
+  // empty lines or nothing are left. Passes on ReadRecord's errors.
+  bool NextYearRecord(std::string& line);
+
+ private:
+  int channel_;
+  std::uint64_t empty_ahead_ = 0;  // empty lines read ahead, handed out first
+  bool line_ahead_ = false;        // then this non-empty line that ended them
+  std::string ahead_;
+};
+
+// Reads the site list. `line` must hold the file's first line, which is site
+// 1 whatever it holds; each line is split into `fields` and site i is
+// (ParseNumber(Fields(1)), ParseNumber(Fields(2))), each stored as a SINGLE,
+// into sites(i) and work(i). Stops after reading the first line of length 0
+// (a line of blanks is a site), which is then in `line`. Returns N >= 1.
+//
+// Errors: 9 when site 100 would be stored (the hull needs work(N + 1));
+// 62 when the file ends before the separator; ParseNumber's 6 and 13; 6 for
+// a coordinate beyond the SINGLE range.
+INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
+                     PointArray& work, FieldArray& fields);
+
+// Splits the year record `line` into `fields` and copies, in site order, the
+// sites c - 1 whose flag Fields(c), c = 2..n + 1, is exactly "1" from
+// `sites` into work(1..K); every other element of work becomes (0, 0).
+// Fields the record does not have keep what earlier lines left, so a short
+// record inherits the missing flags. Returns K. n is at most 99.
+INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
+                           FieldArray& fields, PointArray& work);
+
+}  // namespace core

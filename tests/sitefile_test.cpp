@@ -1,0 +1,218 @@
+#include "core/sitefile.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/year.hpp"
+#include "textio/files.hpp"
+
+namespace core {
+namespace {
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::string transcript;  // what Transcript writes down for the bytes
+};
+
+// A site file in a directory of its own (short names: they are matched in
+// their 8.3 form).
+class SiteFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/sfXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    path_ = dir_ + "/SITES.DAT";
+  }
+  void TearDown() override {
+    textio::CloseFiles();
+    std::remove(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  void Open(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+    textio::OpenInput(path_, 1);
+  }
+
+  static std::string Text(Point p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g,%g)", p.x, p.y);
+    return buf;
+  }
+
+  // Runs the whole reading protocol as the programs do, with the total area
+  // between the site list and the years, and writes down what it saw:
+  // "N=2 (0,0) (1,2) | 1990: (0,0) | 1991: | error 62". An error in the
+  // site list leaves out the N part.
+  std::string Transcript(const std::string& bytes) {
+    Open(bytes);
+    SiteReader reader(1);
+    std::string line, out;
+    FieldArray fields;
+    PointArray sites, work;
+    Point scratch;
+    try {
+      reader.ReadLine(line);
+      const INTEGER n = ReadSiteList(reader, line, sites, work, fields);
+      out += "N=" + std::to_string(n);
+      for (int i = 1; i <= n; ++i) out += " " + Text(sites(i));
+      TotalArea(n, work, scratch, PatchsumYearParams().unit_divisor);
+      while (reader.NextYearRecord(line)) {
+        const INTEGER k = SelectFlaggedSites(n, sites, line, fields, work);
+        out += " | " + fields(1) + ":";
+        for (int i = 1; i <= k; ++i) out += " " + Text(work(i));
+        for (int i = k + 1; i <= PointArray::kCapacity; ++i) {
+          if (!(work(i) == Point{0, 0})) ADD_FAILURE() << "Work(" << i << ") not cleared";
+        }
+        EvaluateYear(k, work, scratch, PatchsumYearParams());
+      }
+    } catch (const textio::RunErrorSignal& e) {
+      out += " | error " + std::to_string(e.number);
+    }
+    return out;
+  }
+
+  void Check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Transcript(c.bytes), c.transcript);
+    textio::CloseFiles();
+  }
+
+  std::string dir_, path_;
+};
+
+TEST_F(SiteFileTest, SiteListLines) {
+  const Case cases[] = {
+      {"two sites", "0 0\r\n3 4.5\r\n\r\n", "N=2 (0,0) (3,4.5)"},
+      {"lone CR line ends", "0 0\r3 4\r\r", "N=2 (0,0) (3,4)"},
+      {"further fields ignored", "1 2 9 9\r\n\r\n", "N=1 (1,2)"},
+      {"first line empty is site 1", "\r\n1 2\r\n\r\n", "N=2 (0,0) (1,2)"},
+      {"one field inherits y", "5\r\n3 7\r\n8\r\n\r\n", "N=3 (5,0) (3,7) (8,7)"},
+      {"blank line is a site", "3 7\r\n   \r\n\r\n", "N=2 (3,7) (0,7)"},
+      {"LF only: one line", "0 0\n1 1\n\n1990 1 1\n",  " | error 62"},
+      {"no separator", "0 0\r\n1 1\r\n",  " | error 62"},
+      {"empty file", "", " | error 62"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(SiteFileTest, AtMost99Sites) {
+  std::string list;
+  for (int i = 1; i <= 99; ++i) list += std::to_string(i) + " " + std::to_string(i % 5) + "\r\n";
+  std::string year = "1990";
+  for (int i = 1; i <= 99; ++i) year += " 1";
+
+  std::string sites99 = "N=99";
+  for (int i = 1; i <= 99; ++i) sites99 += " (" + std::to_string(i) + "," + std::to_string(i % 5) + ")";
+  std::string all99 = sites99.substr(4);
+
+  const Case cases[] = {
+      // The year record ends in blanks: 101 fields, the last one dropped.
+      {"99 sites, all flagged", list + "\r\n" + year + "  \r\n", sites99 + " | 1990:" + all99},
+      {"site 100", list + "7 7\r\n\r\n", " | error 9"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(SiteFileTest, FlagsAndInheritedFields) {
+  const std::string sites = "0 0\r\n4 0\r\n0 3\r\n\r\n";
+  const std::string head = "N=3 (0,0) (4,0) (0,3)";
+  const Case cases[] = {
+      {"exactly \"1\" flags", sites + "1990 1 01 1.0\r\n1991 Y 1 \r\n",
+       head + " | 1990: (0,0) | 1991: (4,0)"},
+      {"short record inherits flags", sites + "1990 1 1 1\r\n1991 1\r\n",
+       head + " | 1990: (0,0) (4,0) (0,3) | 1991: (0,0) (4,0) (0,3)"},
+      {"extra fields ignored", sites + "1990 0 0 0 1 1\r\n1991 1 0 0\r\n",
+       head + " | 1990: | 1991: (0,0)"},
+      {"first record inherits from site lines", "0 0\r\n2 2\r\n5 1\r\n\r\n1990\r\n",
+       "N=3 (0,0) (2,2) (5,1) | 1990: (0,0)"},
+      {"selection in site order from Sites", "4 4\r\n0 0\r\n9 1\r\n0 9\r\n\r\n1990 1 1 1 1\r\n",
+       "N=4 (4,4) (0,0) (9,1) (0,9) | 1990: (4,4) (0,0) (9,1) (0,9)"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// Every line after the separator is a year record, the last one included;
+// only empty lines at the very end are not.
+TEST_F(SiteFileTest, YearRecordsToTheEndOfTheFile) {
+  const std::string sites = "0 0\r\n4 0\r\n\r\n";
+  const std::string head = "N=2 (0,0) (4,0)";
+  const Case cases[] = {
+      {"nothing after the separator", sites, head},
+      {"only empty lines after it", sites + "\r\n\r\n\r\n", head},
+      {"one record, no line end", sites + "1990 1", head + " | 1990: (0,0)"},
+      {"last record evaluated", sites + "1990 1\r\n1991 0 1\r\n", head + " | 1990: (0,0) | 1991: (4,0)"},
+      {"trailing empty line dropped", sites + "1990 1\r\n\r\n", head + " | 1990: (0,0)"},
+      {"trailing empty lines dropped", sites + "1990 1\r\n\r\n\r\n\r\n", head + " | 1990: (0,0)"},
+      // An inner empty line is a record: field 1 empty, the flags inherited.
+      {"inner empty lines kept", sites + "1990 1 1\r\n\r\n\r\n1991 0 1\r\n\r\n",
+       head + " | 1990: (0,0) (4,0) | : (0,0) (4,0) | : (0,0) (4,0) | 1991: (4,0)"},
+      {"a line of blanks is a record", sites + "1990 1\r\n  \r\n", head + " | 1990: (0,0) | : (0,0)"},
+      {"Ctrl-Z ends the file", sites + "1990 1\r\n\r\n\x1a" "1991 1\r\n", head + " | 1990: (0,0)"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// A whole file through reader and year evaluation: every year is reported,
+// the last one included.
+TEST_F(SiteFileTest, WorkedExampleYearAreas) {
+  Open("0 0\r\n3000 500\r\n2500 3000\r\n-500 2000\r\n1000 1000\r\n\r\n"
+       "1990 1 1 1 1 0\r\n1991 0 1 0 0 0\r\n1992 1 0 1 0 0\r\n1993 0 0 0 0 0\r\n"
+       "1994 1 1 1 0 1\r\n");
+  SiteReader reader(1);
+  std::string line;
+  FieldArray fields;
+  PointArray sites, work;
+  Point scratch;
+  reader.ReadLine(line);
+  const INTEGER n = ReadSiteList(reader, line, sites, work, fields);
+  const YearParams params = PatchsumYearParams();
+  EXPECT_EQ(TotalArea(n, work, scratch, params.unit_divisor), 163.56748962402344f);
+
+  std::vector<std::pair<INTEGER, float>> years;
+  while (reader.NextYearRecord(line)) {
+    const INTEGER k = SelectFlaggedSites(n, sites, line, fields, work);
+    years.emplace_back(k, EvaluateYear(k, work, scratch, params));
+  }
+  const std::vector<std::pair<INTEGER, float>> expected = {
+      {4, 163.56748962402344f}, {1, 1.0f}, {2, 1.0f}, {0, 0.0f}, {4, 88.95775604248047f}};
+  EXPECT_EQ(years, expected);
+}
+
+// After a year record, the lines read ahead are the next unread lines.
+TEST_F(SiteFileTest, ReadLineHandsOutLinesReadAhead) {
+  Open("1 1\r\n\r\n1990 1\r\n\r\n\r\n1991 1\r\n\r\n");
+  SiteReader reader(1);
+  std::string line;
+  reader.ReadLine(line);
+  reader.ReadLine(line);
+  ASSERT_TRUE(reader.NextYearRecord(line));
+  EXPECT_EQ(line, "1990 1");
+  ASSERT_TRUE(reader.NextYearRecord(line));  // reads on to "1991 1"
+  EXPECT_EQ(line, "");
+  line = "x";
+  reader.ReadLine(line);
+  EXPECT_EQ(line, "");
+  reader.ReadLine(line);
+  EXPECT_EQ(line, "1991 1");
+  EXPECT_FALSE(reader.NextYearRecord(line));
+  EXPECT_EQ(line, "1991 1");
+  try {
+    reader.ReadLine(line);
+    ADD_FAILURE() << "no error";
+  } catch (const textio::RunErrorSignal& e) {
+    EXPECT_EQ(e.number, 62);
+  }
+}
+
+}  // namespace
+}  // namespace core

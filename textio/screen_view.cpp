@@ -74,6 +74,7 @@ void ScreenView::Resync(const Screen& screen, std::string& out) {
     for (auto& row : shown_) row.fill(' ');
     cursor_row_ = 1;
     cursor_column_ = 1;
+    wrap_pending_ = false;
     return;
   }
   // The terminal's cursor row becomes the model's cursor row, not yet drawn;
@@ -85,6 +86,7 @@ void ScreenView::Resync(const Screen& screen, std::string& out) {
   }
   cursor_row_ = row;
   cursor_column_ = 1;
+  wrap_pending_ = false;
   last_row_ = row - 1;
 }
 
@@ -93,7 +95,10 @@ void ScreenView::FollowScrolls(const Screen& screen) {
   scrolls_seen_ = screen.Scrolls();
   if (!line_mode_ || scrolled == 0) return;
   // The terminal's rows stay where they are; their model row numbers drop.
-  const int shift = static_cast<int>(std::min<std::uint64_t>(scrolled, Screen::kRows));
+  // Rows that left the model before they were drawn come out blank, so that
+  // the rows after them still land where they belong (a bound keeps a huge
+  // count from becoming that many blank lines).
+  const int shift = static_cast<int>(std::min<std::uint64_t>(scrolled, 1000));
   for (int row = 1; row + shift <= Screen::kWindowRows; ++row) {
     shown_[row - 1] = shown_[row - 1 + shift];
   }
@@ -121,12 +126,13 @@ void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
     out += Cp437Utf8(static_cast<unsigned char>(text[column]));
   }
   std::copy(text.begin() + first, text.begin() + last + 1, shown_[row - 1].begin() + first);
-  cursor_column_ = last + 2;
+  // After the terminal's last column the cursor stays there, a wrap pending.
+  wrap_pending_ = last + 1 == columns_;
+  cursor_column_ = wrap_pending_ ? last + 1 : last + 2;
 }
 
 void ScreenView::MoveTo(int row, int column, std::string& out) {
-  // Column 81 is shown in column 80, where the terminal holds the cursor.
-  if (row == cursor_row_ && std::min(cursor_column_, 80) == column) return;
+  if (row == cursor_row_ && column == cursor_column_ && !wrap_pending_) return;
   if (!line_mode_) {
     out += "\x1b[";
     out += std::to_string(row);
@@ -135,20 +141,21 @@ void ScreenView::MoveTo(int row, int column, std::string& out) {
     out += 'H';
   } else {
     MoveToRow(row, out);
-    if (std::min(cursor_column_, 80) != column) {
+    if (column != cursor_column_ || wrap_pending_) {
       out += '\r';
       if (column > 1) AppendSequence(out, column - 1, 'C');
     }
   }
   cursor_row_ = row;
   cursor_column_ = column;
+  wrap_pending_ = false;
 }
 
 void ScreenView::MoveToRow(int row, std::string& out) {
   if (row <= last_row_) {
     if (row < cursor_row_) AppendSequence(out, cursor_row_ - row, 'A');
     if (row > cursor_row_) AppendSequence(out, row - cursor_row_, 'B');
-    if (row != cursor_row_) cursor_column_ = std::min(cursor_column_, 80);
+    if (row != cursor_row_) wrap_pending_ = false;
     cursor_row_ = row;
     return;
   }
@@ -159,6 +166,7 @@ void ScreenView::MoveToRow(int row, std::string& out) {
     if (last_row_ >= 1 && last_row_ <= Screen::kRows) shown_[last_row_ - 1].fill(' ');
     cursor_row_ = last_row_;
     cursor_column_ = 1;
+    wrap_pending_ = false;
   };
   if (cursor_row_ == last_row_ + 1) {
     make_row("\r");  // the terminal's cursor already stands on it

@@ -71,11 +71,13 @@ class ScreenView {
   std::array<std::array<char, Screen::kColumns>, Screen::kRows> shown_{};
   std::uint64_t scrolls_seen_ = 0;
   std::uint64_t clears_seen_ = 0;
-  // Where the terminal's cursor stands, in the model's rows and columns
-  // (column 81: just after a write in column 80). In line mode the row may
-  // leave 1..25 when the model scrolled.
+  // Where the terminal's cursor stands, in the model's rows and columns; in
+  // line mode the row may leave 1..25 when the model scrolled. After a write
+  // in the terminal's last column the cursor stays there with a wrap pending:
+  // the next character would go to the next row.
   int cursor_row_ = 1;
   int cursor_column_ = 1;
+  bool wrap_pending_ = false;
   // Line mode: the last model row that exists on the terminal (drawn or
   // erased by the view); rows after it are made with line feeds.
   int last_row_ = 0;

@@ -1,0 +1,168 @@
+#include "hulrep/hulrep.hpp"
+
+#include <string>
+
+#include "core/arrays.hpp"
+#include "core/cmdline.hpp"
+#include "core/sitefile.hpp"
+#include "core/year.hpp"
+#include "hulrep/report.hpp"
+#include "textio/arith.hpp"
+#include "textio/console.hpp"
+#include "textio/files.hpp"
+#include "textio/mainflow.hpp"
+#include "textio/print.hpp"
+
+namespace hulrep {
+namespace {
+
+using core::INTEGER;
+using core::SINGLE;
+using textio::ItemEnd;
+using textio::Print;
+
+constexpr int kInput = 1;
+constexpr int kReport = 3;
+
+// The report's name when the site file was named on the command line, where
+// no prompt asks for one.
+constexpr std::string_view kDefaultReportName = "HULREP.DAT";
+
+// The main flow in the order of the program's layout.
+enum Step {
+  kSplitArguments,
+  kAskFileNames,
+  kSetTrap,
+  kOpenInput,       // line 50
+  kFileNotFound,    // line 100
+  kUnitPrompt,      // line 150
+  kUnitDivisor,     // line 200
+  kReadFirstLine,   // line 210
+  kTrapToUnitPrompt,
+  kReadSites,
+  kTotalArea,
+  kOpenReport,
+  kReportHead,
+  kYearRecord,
+  kCloseReport,
+  kEnd,
+};
+
+constexpr textio::NumberedLine kNumberedLines[] = {{kOpenInput, 50},
+                                                   {kFileNotFound, 100},
+                                                   {kUnitPrompt, 150},
+                                                   {kUnitDivisor, 200},
+                                                   {kReadFirstLine, 210}};
+constexpr textio::ProgramInfo kProgram{"HULREP  ", kNumberedLines, kEnd};
+
+// Square feet in one hectare, as the nearest SINGLE; metres need 10000.
+constexpr SINGLE kSquareFeetPerHectare = 107639.1041670972f;
+constexpr SINGLE kSquareMetresPerHectare = 10000.0f;
+
+// Everything the run keeps, alive for the whole run.
+struct RunState {
+  INTEGER num_args = 0;
+  core::ArgArray args;
+  std::string input_name;
+  std::string output_name;
+  std::string unit_answer;
+  SINGLE unit_divisor = 0;
+  core::SiteReader reader{kInput};
+  std::string line;
+  INTEGER n = 0;
+  core::PointArray sites;
+  core::PointArray work;
+  core::FieldArray fields;
+  core::Point scratch;
+  SINGLE total_area = 0;
+  RunningValues running;
+};
+
+// Only these four answers end the unit prompt; any other brings it back.
+bool IsUnitAnswer(std::string_view answer) {
+  return answer == "F" || answer == "M" || answer == "f" || answer == "m";
+}
+
+int RunStep(RunState& run, std::string_view tail, int step) {
+  switch (step) {
+    case kSplitArguments:
+      core::SplitCommandLine(run.num_args, run.args, 1, tail);
+      run.input_name = run.args(1);
+      textio::ClearScreen();
+      if (run.num_args != 0) {
+        run.output_name = kDefaultReportName;
+        return kSetTrap;
+      }
+      return kAskFileNames;
+    case kAskFileNames:
+      textio::MoveCursor(2, 5);
+      textio::AskLine("Enter Input Data File Name and Extension....>> ", run.input_name);
+      textio::MoveCursor(4, 5);
+      textio::AskLine("Enter Output Data File Name with Extension..>> ", run.output_name);
+      return kSetTrap;
+    case kSetTrap:
+      textio::ErrorTrap(kFileNotFound);
+      return kOpenInput;
+    case kOpenInput:
+      textio::OpenInput(run.input_name, kInput);
+      return kUnitPrompt;
+    case kFileNotFound:
+      textio::AskLine("FILE NOT FOUND.. FILENAME:  ", run.input_name);
+      return textio::ResumeAt(kOpenInput);
+    case kUnitPrompt:
+      textio::MoveCursor(7, 5);
+      Print(textio::Console())
+          .Text("Enter Type of Coordinates (Feet or Meters), Output is in Hectares.", ItemEnd::kLine);
+      textio::MoveCursor(9, 15);
+      textio::AskLine("Enter 'F' or 'M' >>> ", run.unit_answer);
+      return IsUnitAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
+    case kUnitDivisor:
+      run.unit_divisor = (run.unit_answer == "F" || run.unit_answer == "f") ? kSquareFeetPerHectare
+                                                                            : kSquareMetresPerHectare;
+      return kReadFirstLine;
+    case kReadFirstLine:
+      // A site file whose first line cannot be read is not mended by another
+      // name (its channel is open already): outside the handler the trap is
+      // dropped, so the error ends the run with its report.
+      if (!textio::InHandler()) textio::ErrorTrap(textio::kNone);
+      run.reader.ReadLine(run.line);
+      return kTrapToUnitPrompt;
+    case kTrapToUnitPrompt:
+      textio::ErrorTrap(kUnitPrompt);
+      return kReadSites;
+    case kReadSites:
+      run.n = core::ReadSiteList(run.reader, run.line, run.sites, run.work, run.fields);
+      return kTotalArea;
+    case kTotalArea:
+      run.total_area = core::TotalArea(run.n, run.work, run.scratch, textio::Load(run.unit_divisor));
+      return kOpenReport;
+    case kOpenReport:
+      textio::OpenOutput(run.output_name, kReport);
+      return kReportHead;
+    case kReportHead:
+      run.running = WriteReportHead(textio::Channel(kReport), run.total_area);
+      return kYearRecord;
+    case kYearRecord: {
+      if (!run.reader.NextYearRecord(run.line)) return kCloseReport;
+      const INTEGER k = core::SelectFlaggedSites(run.n, run.sites, run.line, run.fields, run.work);
+      const SINGLE area =
+          core::EvaluateYear(k, run.work, run.scratch, core::HulrepYearParams(run.unit_divisor));
+      WriteYear(textio::Channel(kReport), run.running, run.fields(1), k, area, run.total_area);
+      return kYearRecord;
+    }
+    case kCloseReport:
+      textio::CloseFiles({kReport});
+      textio::ProgramEnd();
+  }
+  return kEnd;
+}
+
+}  // namespace
+
+int Run(std::string_view command_tail) {
+  RunState run;
+  return textio::RunMainFlow(kProgram, kSplitArguments,
+                             [&](int step) { return RunStep(run, command_tail, step); });
+}
+
+}  // namespace hulrep

@@ -1,0 +1,11 @@
+// HULREP: the total area of a site file's fires and every year's area, in
+// hectares, with a running display, written to a report file of fixed-width
+// columns.
+#include "core/cmdline.hpp"
+#include "hulrep/hulrep.hpp"
+#include "textio/console.hpp"
+
+int main(int argc, char** argv) {
+  textio::StartConsole();
+  return hulrep::Run(core::CommandTail(argc, argv));
+}

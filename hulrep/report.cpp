@@ -1,0 +1,47 @@
+#include "hulrep/report.hpp"
+
+#include "textio/console.hpp"
+#include "textio/parsenumber.hpp"
+#include "textio/print.hpp"
+
+namespace hulrep {
+
+using textio::Ext;
+using textio::ItemEnd;
+using textio::Load;
+using textio::Print;
+using textio::Store;
+
+RunningValues WriteReportHead(textio::Target& report, SINGLE total_area) {
+  textio::MoveCursor(12, 15);
+  Print(textio::Console()).Using("TOTAL AREA =   ####.##").Single(total_area, ItemEnd::kLine);
+  Print(report).Using("TOTAL AREA = ####.##").Single(total_area, ItemEnd::kLine);
+  Print(report).Text("", ItemEnd::kLine);
+  Print(report).Text("YEAR   AREA  AREA% #FIRES", ItemEnd::kLine);
+  return RunningValues{};
+}
+
+void WriteYear(textio::Target& report, RunningValues& running, std::string_view year_field, INTEGER k,
+               SINGLE area, SINGLE total_area) {
+  running.area_sum = Store(Load(running.area_sum) + Load(area));
+  running.fire_count = Store(Load(running.fire_count) + Ext(1));
+  const SINGLE year = Store(Ext(textio::ParseNumber(year_field)));
+
+  textio::Target& screen = textio::Console();
+  textio::MoveCursor(14, 15);
+  Print(screen).Using("DATE       =      ####").Single(year, ItemEnd::kLine);
+  textio::MoveCursor(15, 15);
+  Print(screen).Using("AREA       =   ####.##").Single(area, ItemEnd::kLine);
+  textio::MoveCursor(16, 15);
+  Print(screen).Using("AREA SUM   = ######.##").Single(running.area_sum, ItemEnd::kLine);
+  textio::MoveCursor(16, 45);
+  Print(screen).Using("No. of Fires ####").Single(running.fire_count, ItemEnd::kLine);
+
+  Print(report).Using("####").Single(year, ItemEnd::kJoined);
+  Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
+  const SINGLE share = Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
+  Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
+  Print(report).Using("###").Integer(k, ItemEnd::kLine);
+}
+
+}  // namespace hulrep

@@ -1,0 +1,31 @@
+#pragma once
+// What HULREP shows and writes: the total once, then for every year record
+// four screen lines and one line of the report file.
+#include <string_view>
+
+#include "textio/arith.hpp"
+#include "textio/target.hpp"
+
+namespace hulrep {
+
+using textio::INTEGER;
+using textio::SINGLE;
+
+// The values that run through the whole year loop.
+struct RunningValues {
+  SINGLE area_sum = 0;
+  // Starts at 1 and is raised before it is shown: one more than the years
+  // evaluated so far.
+  SINGLE fire_count = 1;
+};
+
+// The total on the screen (row 12) and the report's first three lines.
+RunningValues WriteReportHead(textio::Target& report, SINGLE total_area);
+
+// One year: the running values, the four screen lines (rows 14 to 16) and
+// the year's line of the report. The share fails with the division's error
+// when the total is 0, after the year and its area are written.
+void WriteYear(textio::Target& report, RunningValues& running, std::string_view year_field, INTEGER k,
+               SINGLE area, SINGLE total_area);
+
+}  // namespace hulrep

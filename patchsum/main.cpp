@@ -1,0 +1,10 @@
+// PATCHSUM: the total area of a site file's fires and every year's area, in
+// acres, written to PATCHSUM.DAT in print zones.
+#include "core/cmdline.hpp"
+#include "patchsum/patchsum.hpp"
+#include "textio/console.hpp"
+
+int main(int argc, char** argv) {
+  textio::StartConsole();
+  return patchsum::Run(core::CommandTail(argc, argv));
+}

@@ -1,0 +1,135 @@
+#include "patchsum/patchsum.hpp"
+
+#include <string>
+
+#include "core/arrays.hpp"
+#include "core/cmdline.hpp"
+#include "core/sitefile.hpp"
+#include "core/year.hpp"
+#include "textio/arith.hpp"
+#include "textio/console.hpp"
+#include "textio/files.hpp"
+#include "textio/mainflow.hpp"
+#include "textio/print.hpp"
+
+namespace patchsum {
+namespace {
+
+using core::INTEGER;
+using core::SINGLE;
+using textio::ItemEnd;
+using textio::Print;
+
+constexpr int kInput = 1;
+constexpr int kReport = 3;
+
+// The main flow in the order of the program's layout.
+enum Step {
+  kSplitArguments,
+  kAskFileName,
+  kSetTrap,
+  kOpenInput,     // line 50
+  kFileNotFound,  // line 100
+  kReadFirstLine, // line 200
+  kReadSites,
+  kTotalArea,
+  kOpenReport,
+  kReportHead,
+  kYearRecord,
+  kCloseReport,
+  kEnd,
+};
+
+constexpr textio::NumberedLine kNumberedLines[] = {
+    {kOpenInput, 50}, {kFileNotFound, 100}, {kReadFirstLine, 200}};
+constexpr textio::ProgramInfo kProgram{"PATCHSUM", kNumberedLines, kEnd};
+
+// Everything the run keeps, alive for the whole run.
+struct RunState {
+  INTEGER num_args = 0;
+  core::ArgArray args;
+  std::string input_name;
+  core::SiteReader reader{kInput};
+  std::string line;
+  INTEGER n = 0;
+  core::PointArray sites;
+  core::PointArray work;
+  core::FieldArray fields;
+  core::Point scratch;
+  SINGLE total_area = 0;
+};
+
+int RunStep(RunState& run, std::string_view tail, int step) {
+  switch (step) {
+    case kSplitArguments:
+      core::SplitCommandLine(run.num_args, run.args, 1, tail);
+      run.input_name = run.args(1);
+      return run.num_args == 0 ? kAskFileName : kSetTrap;
+    case kAskFileName:
+      textio::AskLine("ENTER DATA FILE NAME AND EXTENSION:     ", run.input_name);
+      return kSetTrap;
+    case kSetTrap:
+      textio::ErrorTrap(kFileNotFound);
+      return kOpenInput;
+    case kOpenInput:
+      textio::OpenInput(run.input_name, kInput);
+      // Once the site file is open, a run-time error can no longer be mended
+      // by another name: it ends the run with its report.
+      textio::ErrorTrap(textio::kNone);
+      return kReadFirstLine;
+    case kFileNotFound:
+      textio::AskLine("FILE NOT FOUND.. FILENAME:  ", run.input_name);
+      return textio::ResumeAt(kOpenInput);
+    case kReadFirstLine:
+      run.reader.ReadLine(run.line);
+      return kReadSites;
+    case kReadSites:
+      run.n = core::ReadSiteList(run.reader, run.line, run.sites, run.work, run.fields);
+      return kTotalArea;
+    case kTotalArea:
+      run.total_area = core::TotalArea(run.n, run.work, run.scratch, core::PatchsumYearParams().unit_divisor);
+      return kOpenReport;
+    case kOpenReport:
+      textio::OpenOutput("PATCHSUM.DAT", kReport);
+      return kReportHead;
+    case kReportHead: {
+      textio::Target& report = textio::Channel(kReport);
+      Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(run.total_area, ItemEnd::kLine);
+      Print(report).Text("", ItemEnd::kLine);
+      Print(report)
+          .Text("YEAR", ItemEnd::kZone)
+          .Text("AREA", ItemEnd::kZone)
+          .Text("AREA/TOTAL", ItemEnd::kZone)
+          .Text("      # FIRES", ItemEnd::kLine);
+      return kYearRecord;
+    }
+    case kYearRecord: {
+      if (!run.reader.NextYearRecord(run.line)) return kCloseReport;
+      const INTEGER k = core::SelectFlaggedSites(run.n, run.sites, run.line, run.fields, run.work);
+      const SINGLE area = core::EvaluateYear(k, run.work, run.scratch, core::PatchsumYearParams());
+      // The items are written in order, so a failing fraction leaves the
+      // year and its area in the report.
+      Print(textio::Channel(kReport))
+          .Text(run.fields(1), ItemEnd::kZone)
+          .Single(area, ItemEnd::kZone)
+          .Single(textio::Store(textio::Divide(textio::Load(area), textio::Load(run.total_area))),
+                  ItemEnd::kZone)
+          .Integer(k, ItemEnd::kLine);
+      return kYearRecord;
+    }
+    case kCloseReport:
+      textio::CloseFiles({kReport});
+      textio::ProgramEnd();
+  }
+  return kEnd;
+}
+
+}  // namespace
+
+int Run(std::string_view command_tail) {
+  RunState run;
+  return textio::RunMainFlow(kProgram, kSplitArguments,
+                             [&](int step) { return RunStep(run, command_tail, step); });
+}
+
+}  // namespace patchsum

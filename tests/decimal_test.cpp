@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "textio/runerror.hpp"
@@ -215,6 +217,29 @@ TEST(DecimalExpansion, DoublesMatchExactReference) {
     if (!std::isfinite(v)) continue;
     ASSERT_EQ(Show(ExpandDouble(v)), ReferenceExpansion(v, 780)) << v;
   }
+}
+
+// Every float bit pattern against the reference; run by hand (minutes, all cores):
+//   build-format/tests/decimal_test --gtest_also_run_disabled_tests --gtest_filter='*Exhaustive*'
+TEST(DecimalExpansion, DISABLED_ExhaustiveAgainstExactReference) {
+  constexpr std::uint64_t kEnd = std::uint64_t{1} << 32;
+  constexpr std::uint64_t kChunk = 1u << 20;
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+    pool.emplace_back([&] {
+      for (std::uint64_t first; (first = next.fetch_add(kChunk)) < kEnd;) {
+        for (std::uint64_t b = first; b < first + kChunk; ++b) {
+          const float v = FromBits(static_cast<std::uint32_t>(b));
+          if (!std::isfinite(v) || Show(ExpandSingle(v)) == ReferenceExpansion(v, 120)) continue;
+          if (++mismatches <= 5) ADD_FAILURE() << std::hex << b;
+        }
+      }
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace

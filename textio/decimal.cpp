@@ -10,6 +10,13 @@
 namespace textio {
 namespace {
 
+void RemoveTrailingZeros(const char* digits, int& count, int& exponent) {
+  while (count > 1 && digits[count - 1] == '0') {
+    --count;
+    ++exponent;
+  }
+}
+
 // Rounds digits[0..count) to n >= 0 digits, half up on the first dropped
 // digit, then removes trailing zeros. Only the first dropped digit decides:
 // a remainder of at least half a unit always starts with a digit of 5 or more.
@@ -36,10 +43,7 @@ void RoundHalfUp(char* digits, int& count, int& exponent, int n) {
       }
     }
   }
-  while (count > 1 && digits[count - 1] == '0') {
-    --count;
-    ++exponent;
-  }
+  RemoveTrailingZeros(digits, count, exponent);
 }
 
 // The expansion from the exact digits of an integer N (no leading zeros) and a
@@ -102,8 +106,10 @@ class BigNatural {
     Trim();
   }
 
-  // Divides by a small divisor, returns the remainder.
-  std::uint32_t Divide(std::uint32_t divisor) {
+  // Divides by a small divisor, returns the remainder. The divisor is a
+  // constant so that the compiler turns each step into a multiplication.
+  template <std::uint32_t divisor>
+  std::uint32_t Divide() {
     std::uint64_t rest = 0;
     for (int i = size_ - 1; i >= 0; --i) {
       const std::uint64_t part = (rest << 32) | limbs_[i];
@@ -161,8 +167,12 @@ bool ExpandBinaryFast(bool negative, std::uint64_t m, int q, Decimal& out) {
     out = Decimal{};
     return true;
   }
-  // Step 1: the exact value as an integer N and a power of ten. For q >= 0 it
-  // is m * 2^q; for q < 0, m / 2^-q = m * 5^-q / 10^-q.
+  // Step 1: an integer N and a power of ten whose product has the same first
+  // 17 digits as the value. For q >= 0, N = m * 2^q exactly. For q < 0 the
+  // value is m * 5^p / 10^p with p = -q; N = floor(m * 5^t / 2^(p-t)) with the
+  // largest t <= p for which m * 5^t fits, which is the value times 10^t with
+  // its fraction dropped. Dropping it cannot change the first 17 digits as
+  // long as N has at least 17 of them; otherwise the fast path declines.
   const int mbits = std::bit_width(m);
   U128 n;
   int exponent = 0;
@@ -170,10 +180,13 @@ bool ExpandBinaryFast(bool negative, std::uint64_t m, int q, Decimal& out) {
     if (mbits + q > 128) return false;
     n = U128{m} << q;
   } else {
-    const auto p = static_cast<std::size_t>(-q);
-    if (p >= kPow5.size() || mbits + BitWidth(kPow5[p]) > 128) return false;
-    n = U128{m} * kPow5[p];
-    exponent = q;
+    const int p = -q;
+    int t = std::min(p, static_cast<int>(kPow5.size()) - 1);
+    while (t > 0 && mbits + BitWidth(kPow5[static_cast<std::size_t>(t)]) > 128) --t;
+    if (p - t >= 128) return false;
+    n = (U128{m} * kPow5[static_cast<std::size_t>(t)]) >> (p - t);
+    if (t < p && n < kPow10[16]) return false;
+    exponent = -t;
   }
   // Step 2: keep the first 17 digits of N; the 17th decides the rounding.
   if (n >= kPow10[17]) {
@@ -209,7 +222,7 @@ Decimal ExpandBinaryExact(bool negative, std::uint64_t m, int q) {
   char buf[800];
   int first = static_cast<int>(sizeof buf);
   do {
-    std::uint32_t chunk = n.Divide(1000000000);
+    std::uint32_t chunk = n.Divide<1000000000>();
     const int end = first;
     first = WriteDigits(chunk, buf, end);
     if (!n.IsZero()) {
@@ -261,7 +274,12 @@ Decimal ExpandInteger(INTEGER value) {
   const int v = value;
   char buf[8];
   const int first = WriteDigits(static_cast<std::uint64_t>(v < 0 ? -v : v), buf, 8);
-  return FromExactDigits(v < 0, buf + first, 8 - first, 0);
+  Decimal out;
+  out.negative = v < 0;
+  out.count = 8 - first;
+  std::memcpy(out.digits.data(), buf + first, static_cast<std::size_t>(out.count));
+  RemoveTrailingZeros(out.digits.data(), out.count, out.exponent);
+  return out;
 }
 
 Decimal RoundDigits(const Decimal& value, int n) {

@@ -58,8 +58,9 @@ void AppendExponent(std::string& out, char letter, int exponent);
 namespace detail {
 // The two ways of expanding m * 2^q (m < 2^53, -1074 <= q <= 971), exposed
 // for tests that compare them. The fast one works in 128-bit integers and
-// declines (returns false) when the exact value does not fit in them; the
-// exact one works in a big integer and always succeeds.
+// declines (returns false) when the first 17 digits cannot be had in them
+// (values beyond about 2^128, or below about 1e-27 for a SINGLE); the exact
+// one works in a big integer and always succeeds.
 bool ExpandBinaryFast(bool negative, std::uint64_t m, int q, Decimal& out);
 Decimal ExpandBinaryExact(bool negative, std::uint64_t m, int q);
 }  // namespace detail

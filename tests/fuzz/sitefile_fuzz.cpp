@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/sitefile.hpp"
@@ -20,13 +21,27 @@ namespace {
 using core::INTEGER;
 using core::PointArray;
 
-const std::string& InputPath() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/fzXXXXXX";
-    if (mkdtemp(dir) == nullptr) abort();
-    return std::string(dir) + "/SITES.DAT";
-  }();
-  return path;
+// The input goes to a file in a memory file system where there is one:
+// rewriting a file on a disk file system can wait for the disk every time.
+// Plain arrays, so the removal at exit finds them intact.
+char input_dir[] = "/dev/shm/fzXXXXXX";
+char input_path[sizeof input_dir + 16];
+
+void RemoveInput() {
+  std::remove(input_path);
+  rmdir(input_dir);
+}
+
+const char* InputPath() {
+  if (input_path[0] == '\0') {
+    if (mkdtemp(input_dir) == nullptr) {
+      std::strcpy(input_dir, "/tmp/fzXXXXXX");
+      if (mkdtemp(input_dir) == nullptr) abort();
+    }
+    std::snprintf(input_path, sizeof input_path, "%s/SITES.DAT", input_dir);
+    std::atexit(RemoveInput);
+  }
+  return input_path;
 }
 
 void Check(bool holds) {
@@ -68,8 +83,8 @@ void ReadOnePass(core::SiteReader& reader, std::string& line, core::FieldArray& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = InputPath();
-  FILE* file = std::fopen(path.c_str(), "wb");
+  const char* path = InputPath();
+  FILE* file = std::fopen(path, "wb");
   if (file == nullptr) abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) abort();
   std::fclose(file);

@@ -50,9 +50,10 @@ class ScreenView {
 
   bool LineMode() const { return line_mode_; }
 
-  // Scrolls of the model's text window not yet drawn. In line mode a row that
-  // scrolls out of the model before it is drawn is missing from the
-  // terminal's scrollback, so callers update before this reaches 24.
+  // Scrolls of the model's text window not yet drawn. In line mode a row
+  // written after one update and scrolled out of the model before the next
+  // comes out blank in the terminal's scrollback, so callers update after
+  // every scroll there.
   std::uint64_t PendingScrolls(const Screen& screen) const {
     return screen.Scrolls() - scrolls_seen_;
   }

@@ -25,7 +25,6 @@ namespace {
 constexpr int kEscapeTimeoutMs = 60;             // a lone Esc is followed by nothing this long
 constexpr std::int64_t kFrameNs = 30'000'000;    // at most one drawing per 30 ms of work
 constexpr std::size_t kBufferLimit = 64 * 1024;  // ... unless this much is waiting
-constexpr std::uint64_t kScrollsBeforeUpdate = 16;  // line mode: before rows leave the model
 
 // Shared with the signal handlers, which use only these values and
 // async-signal-safe calls (tcsetattr, write, sigaction, raise).
@@ -199,9 +198,10 @@ void Terminal::Bell() {
 
 void Terminal::Changed() {
   if (fd_ < 0) return;
-  if (view_.LineMode() && view_.PendingScrolls(screen_) >= kScrollsBeforeUpdate) {
-    view_.Update(screen_, buffer_);
-  }
+  // In line mode every scroll is composed at once (into the buffer, not yet
+  // written): rows that scroll out of the model undrawn would be missing
+  // from the terminal's scrollback.
+  if (view_.LineMode() && view_.PendingScrolls(screen_) > 0) view_.Update(screen_, buffer_);
   if (NowNs() - last_flush_ns_ >= kFrameNs || buffer_.size() >= kBufferLimit) Flush();
 }
 

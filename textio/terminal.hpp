@@ -40,7 +40,7 @@ class Terminal {
   bool Present() const { return fd_ >= 0; }
 
   // The model changed: draws when the last drawing is 30 ms old (and in line
-  // mode before scrolled rows could be lost).
+  // mode composes every scroll at once, so that no row is lost).
   void Changed();
 
   // Draws the model now.

@@ -344,6 +344,12 @@ class Operands {
 
   SoftExt Value() { return SoftExt::FromParts(random.Coin(), Exponent() - 63, Significand()); }
 
+  SoftExt Special() {
+    const SoftExt specials[] = {SoftExt(), -SoftExt(), SoftExt::Infinity(false), SoftExt::Infinity(true),
+                                SoftExt::QuietNan()};
+    return specials[random.Below(5)];
+  }
+
   // A value close to a in exponent and often in significand: operands that
   // cancel, or that align across the 64-bit boundary and put a tie or a
   // sticky bit just below a's last bit.
@@ -459,6 +465,7 @@ TEST_P(SoftExtArithmeticMatchesHardware, BitForBit) {
     SoftExt a = operands.Value();
     SoftExt b = operands.random.Coin() ? operands.Near(a) : operands.Value();
     if (operands.random.Coin()) std::swap(a, b);
+    if (operands.random.Below(64) == 0) (operands.random.Coin() ? a : b) = operands.Special();
     const Hard ha = ToHard(a), hb = ToHard(b);
     const Hard hard = op.hard(ha, hb);
     const SoftExt soft = op.soft(a, b);
@@ -586,8 +593,6 @@ TEST(SoftExtMatchesHardware, Widening) {
 TEST(SoftExtMatchesHardware, ComparisonsNegationAndAbs) {
   Operands operands("compare", 16382);
   Mismatches mismatches;
-  const SoftExt specials[] = {SoftExt(), -SoftExt(), SoftExt::Infinity(false), SoftExt::Infinity(true),
-                              SoftExt::QuietNan()};
   const auto relations = [](auto a, auto b) {
     return (a < b) | (a <= b) << 1 | (a > b) << 2 | (a >= b) << 3 | (a == b) << 4 | (a != b) << 5;
   };
@@ -599,7 +604,7 @@ TEST(SoftExtMatchesHardware, ComparisonsNegationAndAbs) {
       case 0: b = a; break;
       case 1: b = -a; break;
       case 2: b = operands.Near(a); break;
-      case 3: b = specials[operands.random.Below(5)]; break;
+      case 3: b = operands.Special(); break;
       default: b = operands.Value();
     }
     const Hard ha = ToHard(a), hb = ToHard(b);

@@ -19,6 +19,9 @@
 // Nothing else: in particular no implicit conversion out of Ext, so every
 // rounding to a stored type goes through ExtToFloat / ExtToDouble.
 #include <cfloat>
+#include <cmath>  // both ways, so that what includes this sees the same names
+#include <cstdint>
+#include <limits>
 
 #if defined(TEXTIO_SOFT_EXT) || LDBL_MANT_DIG != 64
 
@@ -30,8 +33,6 @@ inline constexpr bool kExtIsSoftware = true;
 }  // namespace textio
 
 #else
-
-#include <cmath>
 
 namespace textio {
 

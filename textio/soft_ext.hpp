@@ -129,7 +129,9 @@ class SoftExt {
   friend bool ExtIsNan(SoftExt x) { return x.IsNan(); }
 
  private:
-  using U128 = unsigned __int128;
+  // 128-bit integers are a GCC and Clang extension on 64-bit targets.
+  __extension__ using U128 = unsigned __int128;
+  __extension__ using I128 = __int128;
   static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
   // A zero has significand 0 and this exponent, so that OrderKey is 0.
   static constexpr std::int32_t kZeroExponent = kMinExponent - 1;
@@ -146,12 +148,12 @@ class SoftExt {
   // A signed 128-bit key that orders all non-NaN values as numbers:
   // the magnitude is (exponent - kZeroExponent, significand), negated for a
   // negative sign, so both zeros give 0 and the infinities lie beyond all.
-  static __int128 OrderKey(SoftExt x) {
+  static I128 OrderKey(SoftExt x) {
     const U128 magnitude = static_cast<U128>(static_cast<std::uint64_t>(
                                static_cast<std::int64_t>(x.exponent_) - kZeroExponent))
                                << 64 |
                            x.significand_;
-    const __int128 key = static_cast<__int128>(magnitude);
+    const I128 key = static_cast<I128>(magnitude);
     return x.negative_ ? -key : key;
   }
 

@@ -17,6 +17,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace textio {
 
@@ -120,7 +121,6 @@ class SoftExt {
   // Correctly rounded square root: -0 for -0, NaN below zero.
   friend SoftExt ExtSqrt(SoftExt x);
   // Nearest integral value, ties to even, keeping the sign of a zero result.
-  friend SoftExt ExtSqrt(SoftExt x);
   friend SoftExt ExtRoundEven(SoftExt x);
   friend SoftExt ExtAbs(SoftExt x) {
     x.negative_ = 0;
@@ -272,11 +272,14 @@ inline SoftExt::SoftExt(double value) { *this = FromDoubleBits(std::bit_cast<std
 template <std::integral I>
   requires(!std::same_as<I, bool>)
 constexpr SoftExt::SoftExt(I value) {
-  const bool negative = value < 0;
-  // Two's complement negation in 64 bits gives the magnitude even for the
-  // most negative value.
+  bool negative = false;
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-  if (negative) magnitude = 0 - magnitude;
+  if constexpr (std::is_signed_v<I>) {
+    // Two's complement negation in 64 bits gives the magnitude even for the
+    // most negative value.
+    negative = value < 0;
+    if (negative) magnitude = 0 - magnitude;
+  }
   if (magnitude == 0) return;
   const int zeros = std::countl_zero(magnitude);
   significand_ = magnitude << zeros;

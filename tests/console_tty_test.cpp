@@ -109,12 +109,18 @@ class Pane {
   }
 
   // Runs the demo from the shell, between two snapshots of the terminal's
-  // modes; the shell writes the exit status into a file afterwards.
-  void Start(const std::string& arguments, const std::string& before_shell = "") const {
+  // modes; the shell writes the exit status into a file afterwards. With
+  // `own_interrupt` the commands run in a subshell that survives Ctrl-C (an
+  // interactive shell drops the rest of its command line on one).
+  void Start(const std::string& arguments, const std::string& before_shell = "",
+             bool own_interrupt = false) const {
     const std::string demo = std::string(SITEHULL_BINARY_DIR) + "/tests/console_demo";
-    Type(before_shell + "stty -g > " + File("before") + "; " + demo + " " + arguments + " " +
-         File("pid") + "; echo $? > " + File("status.tmp") + "; stty -g > " + File("after") +
-         "; mv " + File("status.tmp") + " " + File("status"));
+    std::string commands = before_shell + "stty -g > " + File("before") + "; " + demo + " " +
+                           arguments + " " + File("pid") + "; echo $? > " + File("status.tmp") +
+                           "; stty -g > " + File("after") + "; mv " + File("status.tmp") + " " +
+                           File("status");
+    if (own_interrupt) commands = "(trap : INT; " + commands + ")";
+    Type(commands);
     Keys("Enter");
   }
   std::string File(const std::string& name) const { return (dir_ / name).string(); }
@@ -230,6 +236,15 @@ TEST_F(ConsoleTty, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_EQ(::kill(pane.DemoPid(), SIGTERM), 0);
   pane.ExpectModesRestored();
   EXPECT_EQ(pane.Status(), 128 + SIGTERM);
+}
+
+TEST_F(ConsoleTty, CtrlCDuringWorkIsTheInterruptSignal) {
+  Pane pane(Name());
+  pane.Start("redraw 2000000000", "", true);
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Row(14).rfind("              RECORD", 0) == 0; }));
+  pane.Keys("C-c");
+  pane.ExpectModesRestored();
+  EXPECT_EQ(pane.Status(), 128 + SIGINT);
 }
 
 TEST_F(ConsoleTty, StopGivesTheTerminalBackAndContinueRepaints) {

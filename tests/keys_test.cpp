@@ -30,6 +30,7 @@ TEST(KeyDecoder, EditingKeysInTheirXtermAndVtForms) {
       {"\x1b[2~", kKeyInsert},     {"\x1b[3~", kKeyDelete},     {"\x1b[1;5D", kKeyCtrlLeft},
       {"\x1b[1;5C", kKeyCtrlRight}, {"\x1b[1;5F", kKeyCtrlEnd}, {"\x1b[4;5~", kKeyCtrlEnd},
       {"\x1b[8^", kKeyCtrlEnd},    {"\x1bOd", kKeyCtrlLeft},    {"\x1bOc", kKeyCtrlRight},
+      {"\x1bO5D", kKeyCtrlLeft},   {"\x1bO5F", kKeyCtrlEnd},
       {"\x1b[1;7D", kKeyCtrlLeft},  // Ctrl-Alt: the Ctrl bit counts
       {"\x1b[1;2D", kKeyLeft},      // Shift alone does not
       {"\x1b[d", kKeyLeft},         // rxvt Shift-Left

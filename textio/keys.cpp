@@ -159,7 +159,9 @@ void KeyDecoder::FeedGround(unsigned char byte, std::vector<Key>& keys) {
 Key KeyDecoder::Finish(char final_byte) const {
   int number;
   bool ctrl;
-  ParseParams(params_, number, ctrl);
+  // Old xterms send ESC O 5 D for Ctrl-Left: there the lone number is the
+  // modifier code.
+  ParseParams(state_ == State::kSs3 ? "1;" + params_ : params_, number, ctrl);
   char letter = final_byte;
   if (letter >= 'a' && letter <= 'd') {
     // rxvt: ESC [ a..d are Shift-arrows, ESC O a..d are Ctrl-arrows.

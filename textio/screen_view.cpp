@@ -115,6 +115,7 @@ void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
   }
   const auto& shown = shown_[row - 1];
   const int width = std::min(static_cast<int>(Screen::kColumns), columns_);
+  if (std::equal(text.begin(), text.begin() + width, shown.begin())) return;
   int first = 0;
   while (first < width && text[first] == shown[first]) ++first;
   if (first == width) return;

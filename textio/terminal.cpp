@@ -139,7 +139,7 @@ void GiveBackAtExit() {
 
 std::int64_t NowNs() {
   timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
@@ -202,6 +202,9 @@ void Terminal::Changed() {
   // written): rows that scroll out of the model undrawn would be missing
   // from the terminal's scrollback.
   if (view_.LineMode() && view_.PendingScrolls(screen_) > 0) view_.Update(screen_, buffer_);
+  // The clock is read on the first change after a drawing, then on every
+  // 8th: a program that redraws a few lines per record pays almost nothing.
+  if ((++changes_ & 7) != 1) return;
   if (NowNs() - last_flush_ns_ >= kFrameNs || buffer_.size() >= kBufferLimit) Flush();
 }
 
@@ -224,6 +227,7 @@ void Terminal::Flush() {
     buffer_.clear();
   }
   last_flush_ns_ = NowNs();
+  changes_ = 0;
 }
 
 void Terminal::WriteAll(const std::string& bytes) {

@@ -73,6 +73,7 @@ class Terminal {
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::int64_t last_flush_ns_ = 0;
+  unsigned changes_ = 0;  // changes of the model since the last drawing
 };
 
 }  // namespace textio

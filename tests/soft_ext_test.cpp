@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <ostream>
@@ -276,7 +275,10 @@ bool SameResult(SoftExt soft, Hard hard) {
          SameBits(ExtToDouble(soft), static_cast<double>(hard));
 }
 
-// Operands per operation: 10 million, or SOFT_EXT_OPERANDS for a long run.
+// Operands per operation: 10 million, or SOFT_EXT_OPERANDS for a long run
+// by hand, e.g. SOFT_EXT_OPERANDS=1000000000 tests/soft_ext_test (run the
+// binary itself: ctest stops a test after 300 s). A normal build takes about
+// 2 s per operation for 10 million, a sanitizer build about twice that.
 std::uint64_t OperandCount() {
   const char* text = std::getenv("SOFT_EXT_OPERANDS");
   return text ? std::strtoull(text, nullptr, 10) : 10'000'000;
@@ -284,7 +286,9 @@ std::uint64_t OperandCount() {
 
 class Random {
  public:
-  explicit Random(std::string_view name) : state_(std::hash<std::string_view>{}(name)) {}
+  explicit Random(std::string_view name) {  // seeded from the name (FNV-1a), the same everywhere
+    for (const char c : name) state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  }
   std::uint64_t Bits() {  // splitmix64
     std::uint64_t z = state_ += 0x9E3779B97F4A7C15;
     z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9;
@@ -296,7 +300,7 @@ class Random {
   bool Coin() { return Bits() >> 63; }
 
  private:
-  std::uint64_t state_;
+  std::uint64_t state_ = 0xCBF29CE484222325;
 };
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;

@@ -16,8 +16,10 @@
 //   ExtAbs(x)        absolute value;
 //   ExtRoundEven(x)  the nearest integral value, ties to even, as an Ext;
 //   ExtIsNan(x)      whether x is the result of an invalid operation.
-// Nothing else: in particular no implicit conversion out of Ext, so every
-// rounding to a stored type goes through ExtToFloat / ExtToDouble.
+// Code must use nothing else. In particular SoftExt has no conversion out of
+// it (long double would convert silently): every rounding to a stored type
+// goes through ExtToFloat / ExtToDouble. A build with SITEHULL_SOFT_EXT=ON
+// checks this on x86 too. kExtIsSoftware tells which type a build has.
 #include <cfloat>
 #include <cmath>  // both ways, so that what includes this sees the same names
 #include <cstdint>

@@ -37,13 +37,6 @@ volatile std::sig_atomic_t g_use_keys = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGPIPE};
-constexpr int kOwnSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
-                               SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kSignalCount = sizeof kOwnSignals / sizeof kOwnSignals[0];
-struct sigaction g_previous[kSignalCount];
-bool g_installed[kSignalCount];
-
 void ApplyProgramModes() {
   ::tcsetattr(g_fd, TCSANOW, g_use_keys ? &g_key_modes : &g_program_modes);
 }
@@ -78,8 +71,6 @@ void OnEndSignal(int signal_number) {
   Unblock(signal_number);
 }
 
-void OnStop(int);
-
 void Install(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -109,25 +100,32 @@ void OnContinue(int) {
 
 void OnResize(int) { g_resized = 1; }
 
+struct OwnSignal {
+  int number;
+  void (*handler)(int);
+  bool keep_ignored;  // a signal the program was started with ignored stays so
+};
+constexpr OwnSignal kOwnSignals[] = {
+    {SIGINT, OnEndSignal, true},  {SIGTERM, OnEndSignal, true},  {SIGHUP, OnEndSignal, true},
+    {SIGQUIT, OnEndSignal, true}, {SIGABRT, OnEndSignal, true},  {SIGPIPE, OnEndSignal, true},
+    {SIGTSTP, OnStop, true},      {SIGCONT, OnContinue, false},  {SIGWINCH, OnResize, false},
+};
+constexpr int kSignalCount = sizeof kOwnSignals / sizeof kOwnSignals[0];
+struct sigaction g_previous[kSignalCount];
+bool g_installed[kSignalCount];
+
 void InstallHandlers() {
   for (int i = 0; i < kSignalCount; ++i) {
-    const int signal_number = kOwnSignals[i];
-    ::sigaction(signal_number, nullptr, &g_previous[i]);
-    // A signal the program was started with ignored stays ignored.
-    g_installed[i] = g_previous[i].sa_handler != SIG_IGN || signal_number == SIGWINCH ||
-                     signal_number == SIGCONT;
-    if (!g_installed[i]) continue;
-    void (*handler)(int) = OnEndSignal;
-    if (signal_number == SIGTSTP) handler = OnStop;
-    if (signal_number == SIGCONT) handler = OnContinue;
-    if (signal_number == SIGWINCH) handler = OnResize;
-    Install(signal_number, handler);
+    const OwnSignal& own = kOwnSignals[i];
+    ::sigaction(own.number, nullptr, &g_previous[i]);
+    g_installed[i] = !(own.keep_ignored && g_previous[i].sa_handler == SIG_IGN);
+    if (g_installed[i]) Install(own.number, own.handler);
   }
 }
 
 void RestoreHandlers() {
   for (int i = 0; i < kSignalCount; ++i) {
-    if (g_installed[i]) ::sigaction(kOwnSignals[i], &g_previous[i], nullptr);
+    if (g_installed[i]) ::sigaction(kOwnSignals[i].number, &g_previous[i], nullptr);
     g_installed[i] = false;
   }
 }

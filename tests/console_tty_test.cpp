@@ -1,155 +1,32 @@
-// The console on a real terminal: tests/tools/console_demo runs in a detached
-// tmux pane of 80 by 25 under a plain shell; the test types keys with
-// send-keys and reads the screen with capture-pane. Every wait polls with a
-// deadline. The terminal's modes (stty -g inside the pane) must be the same
-// after a run as before it, however the run ends.
+// The console on a real terminal: tests/tools/console_demo runs in a tmux
+// pane of 80 by 25 under a plain shell (tests/tmux_pane.hpp); the test types
+// keys and reads the screen. The terminal's modes must be the same after a
+// run as before it, however the run ends.
 #include <signal.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/tmux_pane.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using testing_support::Pane;
+using testing_support::ReadFile;
+using testing_support::TmuxInstalled;
 
-std::string Quote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// Runs the demo in the pane; it writes its process id into the pane's "pid".
+void StartDemo(const Pane& pane, const std::string& arguments, const std::string& before_shell = "",
+               bool own_interrupt = false) {
+  const std::string demo = std::string(SITEHULL_BINARY_DIR) + "/tests/console_demo";
+  pane.Run(demo + " " + arguments + " " + pane.File("pid"), before_shell, own_interrupt);
 }
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A tmux server of its own with one 80 by 25 pane running sh.
-class Pane {
- public:
-  explicit Pane(const std::string& name)
-      : socket_("console-tty-" + std::to_string(::getpid()) + "-" + name),
-        dir_(fs::temp_directory_path() / socket_) {
-    fs::create_directories(dir_);
-    Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
-         Quote("env PS1='$ ' ENV= sh"));
-    Tmux("set-option -g status off");
-  }
-  ~Pane() {
-    Tmux("kill-server");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string Tmux(const std::string& arguments) const {
-    return Output("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-  }
-  void Type(std::string_view text) const { Tmux("send-keys -t main -l " + Quote(text)); }
-  void Keys(const std::string& names) const { Tmux("send-keys -t main " + names); }
-
-  std::vector<std::string> Screen() const {
-    std::vector<std::string> rows;
-    std::istringstream text(Tmux("capture-pane -p -t main"));
-    for (std::string row; std::getline(text, row);) rows.push_back(row);
-    rows.resize(25);
-    return rows;
-  }
-  std::string Row(int row) const { return Screen()[row - 1]; }  // rows from 1
-  std::string Flag(const std::string& format) const {
-    std::string value = Tmux("display-message -p -t main " + Quote(format));
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
-
-  // Polls until the condition holds or 10 seconds pass.
-  bool WaitFor(const std::function<bool()>& condition) const {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-  }
-  bool WaitForRow(int row, const std::string& text) const {
-    return WaitFor([&] { return Row(row) == text; });
-  }
-  bool WaitForText(const std::string& text) const {
-    return WaitFor([&] {
-      for (const auto& row : Screen()) {
-        if (row.find(text) != std::string::npos) return true;
-      }
-      return false;
-    });
-  }
-
-  // Runs the demo from the shell, between two snapshots of the terminal's
-  // modes; the shell writes the exit status into a file afterwards. With
-  // `own_interrupt` the commands run in a subshell that survives Ctrl-C (an
-  // interactive shell drops the rest of its command line on one).
-  void Start(const std::string& arguments, const std::string& before_shell = "",
-             bool own_interrupt = false) const {
-    const std::string demo = std::string(SITEHULL_BINARY_DIR) + "/tests/console_demo";
-    std::string commands = before_shell + "stty -g > " + File("before") + "; " + demo + " " +
-                           arguments + " " + File("pid") + "; echo $? > " + File("status.tmp") +
-                           "; stty -g > " + File("after") + "; mv " + File("status.tmp") + " " +
-                           File("status");
-    if (own_interrupt) commands = "(trap : INT; " + commands + ")";
-    Type(commands);
-    Keys("Enter");
-  }
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
-  bool Finished() const { return fs::exists(File("status")); }
-  int Status() const { return std::atoi(ReadFile(File("status")).c_str()); }
-  pid_t DemoPid() const {
-    WaitFor([&] { return !ReadFile(File("pid")).empty(); });
-    return static_cast<pid_t>(std::atoi(ReadFile(File("pid")).c_str()));
-  }
-  // Sends a key until the run has ended (the first ones may come during the
-  // pause before "Hit any key" waits, and are discarded).
-  bool PressKeyUntilFinished() const {
-    return WaitFor([&] {
-      if (!Finished()) Keys("x");
-      std::this_thread::sleep_for(100ms);
-      return Finished();
-    });
-  }
-  void ExpectModesRestored() const {
-    ASSERT_TRUE(WaitFor([&] { return Finished(); }));
-    const std::string before = ReadFile(File("before"));
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(ReadFile(File("after")), before);
-  }
-
- private:
-  std::string socket_;
-  fs::path dir_;
-};
 
 class ConsoleTty : public ::testing::Test {
  protected:
@@ -161,7 +38,7 @@ class ConsoleTty : public ::testing::Test {
 
 TEST_F(ConsoleTty, DialogueEditsRepliesAndRedoesARefusedOne) {
   Pane pane(Name());
-  pane.Start("screen");
+  StartDemo(pane, "screen");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >>"));
   EXPECT_EQ(pane.Row(1), "") << "the screen was cleared";
 
@@ -194,7 +71,7 @@ TEST_F(ConsoleTty, DialogueEditsRepliesAndRedoesARefusedOne) {
 
 TEST_F(ConsoleTty, CtrlCWritesBreakAndWaitsForAKey) {
   Pane pane(Name());
-  pane.Start("screen");
+  StartDemo(pane, "screen");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >>"));
   pane.Type("ab");
   pane.Keys("Left");
@@ -210,7 +87,7 @@ TEST_F(ConsoleTty, CtrlCWritesBreakAndWaitsForAKey) {
 
 TEST_F(ConsoleTty, FatalErrorReportOnTheScreen) {
   Pane pane(Name());
-  pane.Start("fatal");
+  StartDemo(pane, "fatal");
   ASSERT_TRUE(pane.WaitForRow(1, "Number >>"));
   pane.Type("12");
   pane.Keys("Enter");
@@ -229,18 +106,18 @@ TEST_F(ConsoleTty, FatalErrorReportOnTheScreen) {
 
 TEST_F(ConsoleTty, SigtermRestoresTheTerminalAndEndsByTheSignal) {
   Pane pane(Name());
-  pane.Start("screen");
+  StartDemo(pane, "screen");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >>"));
   pane.Type("half");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >> half"));
-  ASSERT_EQ(::kill(pane.DemoPid(), SIGTERM), 0);
+  ASSERT_EQ(::kill(pane.Pid(), SIGTERM), 0);
   pane.ExpectModesRestored();
   EXPECT_EQ(pane.Status(), 128 + SIGTERM);
 }
 
 TEST_F(ConsoleTty, CtrlCDuringWorkIsTheInterruptSignal) {
   Pane pane(Name());
-  pane.Start("redraw 2000000000", "", true);
+  StartDemo(pane, "redraw 2000000000", "", true);
   ASSERT_TRUE(pane.WaitFor([&] { return pane.Row(14).rfind("              RECORD", 0) == 0; }));
   pane.Keys("C-c");
   pane.ExpectModesRestored();
@@ -249,11 +126,11 @@ TEST_F(ConsoleTty, CtrlCDuringWorkIsTheInterruptSignal) {
 
 TEST_F(ConsoleTty, StopGivesTheTerminalBackAndContinueRepaints) {
   Pane pane(Name());
-  pane.Start("screen", "set -m; ");
+  StartDemo(pane, "screen", "set -m; ");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >>"));
   pane.Type("ab");
   ASSERT_TRUE(pane.WaitForRow(2, "    First >> ab"));
-  ASSERT_EQ(::kill(pane.DemoPid(), SIGTSTP), 0);
+  ASSERT_EQ(::kill(pane.Pid(), SIGTSTP), 0);
   // Stopped: the shell goes on with its command line, with its own modes.
   pane.ExpectModesRestored();
   EXPECT_EQ(pane.Status(), 128 + SIGTSTP);
@@ -278,7 +155,7 @@ TEST_F(ConsoleTty, StopGivesTheTerminalBackAndContinueRepaints) {
 
 TEST_F(ConsoleTty, WithoutAClearPromptsGoWhereTheCursorStands) {
   Pane pane(Name());
-  pane.Start("inline", "echo earlier text; ");
+  StartDemo(pane, "inline", "echo earlier text; ");
   ASSERT_TRUE(pane.WaitForText("ENTER NAME:"));
   auto screen = pane.Screen();
   int prompt_row = 0;
@@ -294,7 +171,7 @@ TEST_F(ConsoleTty, WithoutAClearPromptsGoWhereTheCursorStands) {
 
 TEST_F(ConsoleTty, LinesWithoutAClearScrollIntoTheScrollback) {
   Pane pane(Name());
-  pane.Start("lines 300");
+  StartDemo(pane, "lines 300");
   ASSERT_TRUE(pane.WaitFor([&] { return pane.Finished(); }));
   std::istringstream history(pane.Tmux("capture-pane -p -S - -t main"));
   std::vector<std::string> lines;

@@ -28,12 +28,11 @@ TEST(Arith, StoreRoundsOnceToNearestEven) {
 }
 
 TEST(Arith, DoubleRoundingIsKept) {
-  // a*b is exact in 64 bits only after rounding there; the float result must
-  // come from that 64-bit value, not from the exact product.
-  const float a = 16777215.0f;  // 2^24 - 1
-  const float b = 16777215.0f;
-  const Ext product = Load(a) * Load(b);
-  EXPECT_EQ(Store(product), static_cast<float>(static_cast<long double>(a) * b));
+  // 1 + 2^-24 + 2^-70 lies just above the tie between 1 and 1 + 2^-23, so a
+  // direct rounding to float gives 1 + 2^-23. Evaluated with a 64-bit
+  // significand the 2^-70 is lost first, the tie remains, and even wins.
+  const Ext sum = Ext(1) + Ext(std::ldexp(1.0, -24)) + Ext(std::ldexp(1.0, -70));
+  EXPECT_EQ(Store(sum), 1.0f);
 }
 
 TEST(Arith, StoreBeyondRangeIsOverflow) {

@@ -8,9 +8,6 @@ if(SITEHULL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SITEHULL_FUZZ needs CMAKE_CXX_COMPILER=clang++")
   endif()
-  # clang 14 cannot compile the library's std::source_location: the shim
-  # fills it in (and is empty where the library has it).
-  set(FUZZ_SHIM -include ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/source_location_shim.hpp)
   set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
                  -fno-omit-frame-pointer)
   file(GLOB FUZZ_LIB_SOURCES CONFIGURE_DEPENDS
@@ -22,7 +19,7 @@ if(SITEHULL_FUZZ)
   endif()
   # The gcc build is the one that keeps the sources warning-free; a warning
   # that only clang sees must not stop the fuzzer.
-  target_compile_options(fuzz_runtime PRIVATE ${FUZZ_SHIM} -Wno-error
+  target_compile_options(fuzz_runtime PRIVATE -Wno-error
                          -fsanitize=fuzzer-no-link,address,undefined
                          -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
@@ -33,7 +30,7 @@ if(SITEHULL_FUZZ)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE
       $<TARGET_PROPERTY:fuzz_runtime,INTERFACE_COMPILE_DEFINITIONS>)
-    target_compile_options(${name} PRIVATE ${FUZZ_SHIM} ${FUZZ_FLAGS})
+    target_compile_options(${name} PRIVATE ${FUZZ_FLAGS})
     target_link_options(${name} PRIVATE ${FUZZ_FLAGS})
   endforeach()
 endif()

@@ -54,8 +54,8 @@ constexpr std::array<std::pair<int, std::string_view>, 43> kMessages{{
 
 // FNV-1a over the file's base name and the line: the same place gives the
 // same code in every build of the same source.
-std::uint16_t SiteCode(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::uint16_t SiteCode(const RaisingPlace& where) {
+  std::string_view file = where.file;
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -65,13 +65,13 @@ std::uint16_t SiteCode(const std::source_location& where) {
     hash *= 16777619u;
   };
   for (char c : file) mix(static_cast<unsigned char>(c));
-  for (std::uint_least32_t line = where.line(); line != 0; line >>= 8) mix(line & 0xFF);
+  for (auto line = static_cast<unsigned>(where.line); line != 0; line >>= 8) mix(line & 0xFF);
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
 }  // namespace
 
-void RunError(int number, std::source_location where) {
+void RunError(int number, RaisingPlace where) {
   throw RunErrorSignal{number, SiteCode(where)};
 }
 

@@ -6,7 +6,6 @@
 // (mainflow.hpp), which either continues at its trap target or ends the run
 // with the fatal error report.
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 namespace textio {
@@ -17,8 +16,14 @@ struct RunErrorSignal {
   std::uint16_t site;
 };
 
-[[noreturn]] void RunError(int number,
-                           std::source_location where = std::source_location::current());
+// The place in the source that raises an error: filled in by the compiler at
+// each call (the builtins work in every compiler the project builds with).
+struct RaisingPlace {
+  const char* file = __builtin_FILE();
+  int line = __builtin_LINE();
+};
+
+[[noreturn]] void RunError(int number, RaisingPlace where = RaisingPlace{__builtin_FILE(), __builtin_LINE()});
 
 // The message of an error number; "Unprintable error" for numbers without one.
 std::string_view ErrorMessage(int number);

@@ -4,7 +4,7 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
-#include "core/sitefile.hpp"
+#include "core/sitedata.hpp"
 #include "core/year.hpp"
 #include "hulrep/report.hpp"
 #include "textio/arith.hpp"
@@ -67,14 +67,7 @@ struct RunState {
   std::string output_name;
   std::string unit_answer;
   SINGLE unit_divisor = 0;
-  core::SiteReader reader{kInput};
-  std::string line;
-  INTEGER n = 0;
-  core::PointArray sites;
-  core::PointArray work;
-  core::FieldArray fields;
-  core::Point scratch;
-  SINGLE total_area = 0;
+  core::SiteData site_file{kInput};
   RunningValues running;
 };
 
@@ -125,29 +118,29 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       // name (its channel is open already): outside the handler the trap is
       // dropped, so the error ends the run with its report.
       if (!textio::InHandler()) textio::ErrorTrap(textio::kNone);
-      run.reader.ReadLine(run.line);
+      core::ReadFirstLine(run.site_file);
       return kTrapToUnitPrompt;
     case kTrapToUnitPrompt:
       textio::ErrorTrap(kUnitPrompt);
       return kReadSites;
     case kReadSites:
-      run.n = core::ReadSiteList(run.reader, run.line, run.sites, run.work, run.fields);
+      core::ReadSites(run.site_file);
       return kTotalArea;
     case kTotalArea:
-      run.total_area = core::TotalArea(run.n, run.work, run.scratch, textio::Load(run.unit_divisor));
+      core::ComputeTotalArea(run.site_file, textio::Load(run.unit_divisor));
       return kOpenReport;
     case kOpenReport:
       textio::OpenOutput(run.output_name, kReport);
       return kReportHead;
     case kReportHead:
-      run.running = WriteReportHead(textio::Channel(kReport), run.total_area);
+      run.running = WriteReportHead(textio::Channel(kReport), run.site_file.total_area);
       return kYearRecord;
     case kYearRecord: {
-      if (!run.reader.NextYearRecord(run.line)) return kCloseReport;
-      const INTEGER k = core::SelectFlaggedSites(run.n, run.sites, run.line, run.fields, run.work);
-      const SINGLE area =
-          core::EvaluateYear(k, run.work, run.scratch, core::HulrepYearParams(run.unit_divisor));
-      WriteYear(textio::Channel(kReport), run.running, run.fields(1), k, area, run.total_area);
+      core::Year year;
+      if (!core::EvaluateNextYear(run.site_file, core::HulrepYearParams(run.unit_divisor), year)) {
+        return kCloseReport;
+      }
+      WriteYear(textio::Channel(kReport), run.running, year, run.site_file.total_area);
       return kYearRecord;
     }
     case kCloseReport:

@@ -21,11 +21,12 @@ RunningValues WriteReportHead(textio::Target& report, SINGLE total_area) {
   return RunningValues{};
 }
 
-void WriteYear(textio::Target& report, RunningValues& running, std::string_view year_field, INTEGER k,
-               SINGLE area, SINGLE total_area) {
+void WriteYear(textio::Target& report, RunningValues& running, const core::Year& record,
+               SINGLE total_area) {
+  const SINGLE area = record.area;
   running.area_sum = Store(Load(running.area_sum) + Load(area));
   running.fire_count = Store(Load(running.fire_count) + Ext(1));
-  const SINGLE year = Store(Ext(textio::ParseNumber(year_field)));
+  const SINGLE year = Store(Ext(textio::ParseNumber(record.field1)));
 
   textio::Target& screen = textio::Console();
   textio::MoveCursor(14, 15);
@@ -41,7 +42,7 @@ void WriteYear(textio::Target& report, RunningValues& running, std::string_view 
   Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
   const SINGLE share = Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
   Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
-  Print(report).Using("###").Integer(k, ItemEnd::kLine);
+  Print(report).Using("###").Integer(record.k, ItemEnd::kLine);
 }
 
 }  // namespace hulrep

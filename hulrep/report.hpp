@@ -3,6 +3,7 @@
 // four screen lines and one line of the report file.
 #include <string_view>
 
+#include "core/sitedata.hpp"
 #include "textio/arith.hpp"
 #include "textio/target.hpp"
 
@@ -25,7 +26,7 @@ RunningValues WriteReportHead(textio::Target& report, SINGLE total_area);
 // One year: the running values, the four screen lines (rows 14 to 16) and
 // the year's line of the report. The share fails with the division's error
 // when the total is 0, after the year and its area are written.
-void WriteYear(textio::Target& report, RunningValues& running, std::string_view year_field, INTEGER k,
-               SINGLE area, SINGLE total_area);
+void WriteYear(textio::Target& report, RunningValues& running, const core::Year& year,
+               SINGLE total_area);
 
 }  // namespace hulrep

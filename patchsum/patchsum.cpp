@@ -4,7 +4,7 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
-#include "core/sitefile.hpp"
+#include "core/sitedata.hpp"
 #include "core/year.hpp"
 #include "textio/arith.hpp"
 #include "textio/console.hpp"
@@ -49,14 +49,7 @@ struct RunState {
   INTEGER num_args = 0;
   core::ArgArray args;
   std::string input_name;
-  core::SiteReader reader{kInput};
-  std::string line;
-  INTEGER n = 0;
-  core::PointArray sites;
-  core::PointArray work;
-  core::FieldArray fields;
-  core::Point scratch;
-  SINGLE total_area = 0;
+  core::SiteData site_file{kInput};
 };
 
 int RunStep(RunState& run, std::string_view tail, int step) {
@@ -81,20 +74,20 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       textio::AskLine("FILE NOT FOUND.. FILENAME:  ", run.input_name);
       return textio::ResumeAt(kOpenInput);
     case kReadFirstLine:
-      run.reader.ReadLine(run.line);
+      core::ReadFirstLine(run.site_file);
       return kReadSites;
     case kReadSites:
-      run.n = core::ReadSiteList(run.reader, run.line, run.sites, run.work, run.fields);
+      core::ReadSites(run.site_file);
       return kTotalArea;
     case kTotalArea:
-      run.total_area = core::TotalArea(run.n, run.work, run.scratch, core::PatchsumYearParams().unit_divisor);
+      core::ComputeTotalArea(run.site_file, core::PatchsumYearParams().unit_divisor);
       return kOpenReport;
     case kOpenReport:
       textio::OpenOutput("PATCHSUM.DAT", kReport);
       return kReportHead;
     case kReportHead: {
       textio::Target& report = textio::Channel(kReport);
-      Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(run.total_area, ItemEnd::kLine);
+      Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(run.site_file.total_area, ItemEnd::kLine);
       Print(report).Text("", ItemEnd::kLine);
       Print(report)
           .Text("YEAR", ItemEnd::kZone)
@@ -104,17 +97,17 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       return kYearRecord;
     }
     case kYearRecord: {
-      if (!run.reader.NextYearRecord(run.line)) return kCloseReport;
-      const INTEGER k = core::SelectFlaggedSites(run.n, run.sites, run.line, run.fields, run.work);
-      const SINGLE area = core::EvaluateYear(k, run.work, run.scratch, core::PatchsumYearParams());
+      core::Year year;
+      if (!core::EvaluateNextYear(run.site_file, core::PatchsumYearParams(), year)) return kCloseReport;
       // The items are written in order, so a failing fraction leaves the
       // year and its area in the report.
       Print(textio::Channel(kReport))
-          .Text(run.fields(1), ItemEnd::kZone)
-          .Single(area, ItemEnd::kZone)
-          .Single(textio::Store(textio::Divide(textio::Load(area), textio::Load(run.total_area))),
+          .Text(year.field1, ItemEnd::kZone)
+          .Single(year.area, ItemEnd::kZone)
+          .Single(textio::Store(textio::Divide(textio::Load(year.area),
+                                               textio::Load(run.site_file.total_area))),
                   ItemEnd::kZone)
-          .Integer(k, ItemEnd::kLine);
+          .Integer(year.k, ItemEnd::kLine);
       return kYearRecord;
     }
     case kCloseReport:

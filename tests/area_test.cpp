@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/error_of.hpp"
+
 namespace core {
 namespace {
 
@@ -51,12 +53,7 @@ TEST(PolygonArea, RaisesArithmeticAndCapacityErrors) {
       {100, &full, 9},  // Work(M+1) beyond the 100 slots
   };
   for (const auto& c : cases) {
-    try {
-      PolygonArea(c.m, *c.work);
-      ADD_FAILURE() << "no error for M = " << c.m;
-    } catch (const textio::RunErrorSignal& e) {
-      EXPECT_EQ(e.number, c.error);
-    }
+    EXPECT_EQ(testing_support::ErrorOf([&] { PolygonArea(c.m, *c.work); }), c.error);
   }
 }
 

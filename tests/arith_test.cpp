@@ -8,18 +8,12 @@
 #include <limits>
 
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
 
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(Arith, StoreRoundsOnceToNearestEven) {
   // 1 + 2^-24 is a tie between 1 and 1 + 2^-23: even wins.

@@ -12,6 +12,7 @@
 #include "textio/console_access.hpp"
 #include "textio/mainflow.hpp"
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
@@ -56,14 +57,7 @@ class AskLineTest : public ::testing::Test {
   int saved_stdin_ = -1;
 };
 
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST_F(AskLineTest, LineFeedCarriageReturnOrBothEndAReply) {
   Input("first\nsecond\r\nthird\rfourth\n\n");

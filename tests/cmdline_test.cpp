@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/error_of.hpp"
+
 namespace core {
 namespace {
 
@@ -78,12 +80,7 @@ TEST(SplitCommandLine, ScanPositionIsAnInteger) {
   SplitCommandLine(num_args, args, 1, std::string(32764, '\t') + "X Y" + std::string(10, 'Z'));
   EXPECT_EQ(args(1), "X");
 
-  try {
-    SplitCommandLine(num_args, args, 1, std::string(32767, '\t') + "X");
-    ADD_FAILURE() << "no error";
-  } catch (const textio::RunErrorSignal& e) {
-    EXPECT_EQ(e.number, 6);
-  }
+  EXPECT_EQ(testing_support::ErrorOf([&] { SplitCommandLine(num_args, args, 1, std::string(32767, '\t') + "X"); }), 6);
 }
 
 }  // namespace

@@ -9,18 +9,12 @@
 #include <string>
 
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& signal) {
-    return signal.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(ShapePartTest, EightThreeForm) {
   struct Case {

@@ -15,20 +15,14 @@
 #include "textio/channel.hpp"
 #include "textio/mainflow.hpp"
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
 
 using namespace std::string_literals;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& signal) {
-    return signal.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/error_of.hpp"
+
 namespace core {
 
 // Found by the test framework for messages.
@@ -41,12 +43,7 @@ TEST(PseudoAngle, RefusesSubnormalOperands) {
       {{0x1p-126f, 0}, {0x1.8p-126f, 0}},  // difference 2^-127 is subnormal
   };
   for (const auto& c : cases) {
-    try {
-      PseudoAngle(c.p1, c.p2);
-      ADD_FAILURE() << "no error";
-    } catch (const textio::RunErrorSignal& e) {
-      EXPECT_EQ(e.number, 5);
-    }
+    EXPECT_EQ(testing_support::ErrorOf([&] { PseudoAngle(c.p1, c.p2); }), 5);
   }
 }
 
@@ -111,12 +108,7 @@ TEST(WrapHull, NeedsASlotForTheSentinel) {
   PointArray work;
   for (int i = 1; i <= 100; ++i) work(i) = {static_cast<float>(i), static_cast<float>(i % 7)};
   Point scratch;
-  try {
-    WrapHull(work, scratch, 100);
-    ADD_FAILURE() << "no error";
-  } catch (const textio::RunErrorSignal& e) {
-    EXPECT_EQ(e.number, 9);
-  }
+  EXPECT_EQ(testing_support::ErrorOf([&] { WrapHull(work, scratch, 100); }), 9);
   // 99 points fit, the sentinel in slot 100.
   EXPECT_GE(WrapHull(work, scratch, 99), 3);
   EXPECT_EQ(work(100), work(1));

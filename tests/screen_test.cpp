@@ -8,18 +8,12 @@
 #include "textio/console_access.hpp"
 #include "textio/print.hpp"
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
 
-int ErrorOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 std::string Trimmed(std::string_view row) {
   const auto end = row.find_last_not_of(' ');

@@ -12,6 +12,7 @@
 
 #include "core/year.hpp"
 #include "textio/files.hpp"
+#include "tests/error_of.hpp"
 
 namespace core {
 namespace {
@@ -206,12 +207,7 @@ TEST_F(SiteFileTest, ReadLineHandsOutLinesReadAhead) {
   EXPECT_EQ(line, "1991 1");
   EXPECT_FALSE(reader.NextYearRecord(line));
   EXPECT_EQ(line, "1991 1");
-  try {
-    reader.ReadLine(line);
-    ADD_FAILURE() << "no error";
-  } catch (const textio::RunErrorSignal& e) {
-    EXPECT_EQ(e.number, 62);
-  }
+  EXPECT_EQ(testing_support::ErrorOf([&] { reader.ReadLine(line); }), 62);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,7 @@ using testing_support::RunProgram;
 using testing_support::ScratchDir;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/tests/fixtures/patchsum/" + name,
-                   std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing_support::ReadFixture("patchsum/" + name);
 }
 
 const std::string kPatchsum = BuiltProgram("patchsum/patchsum");

@@ -49,6 +49,14 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A file of tests/fixtures, whole.
+inline std::string ReadFixture(const std::string& relative) {
+  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }

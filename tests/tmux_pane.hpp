@@ -65,10 +65,13 @@ class Pane {
     std::filesystem::create_directories(dir_);
     Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + Quote("env PS1='$ ' ENV= sh"));
     Tmux("set-option -g status off");
+    socket_path_ = Flag("#{socket_path}");
   }
   ~Pane() {
     Tmux("kill-server");
+    // The server leaves its socket behind; a run of many tests would pile them up.
     std::error_code ignored;
+    if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
     std::filesystem::remove_all(dir_, ignored);
   }
   Pane(const Pane&) = delete;
@@ -162,6 +165,7 @@ class Pane {
  private:
   std::string socket_;
   std::filesystem::path dir_;
+  std::string socket_path_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,360 @@
+// The two built programs on a large site file, run as child processes the
+// way a user runs them: PATCHSUM with no terminal; HULREP with no terminal
+// (a session of its own, the unit answer on a pipe); and HULREP with its
+// console on a pseudo-terminal of 80 by 25, whose output this process drains
+// while it types the unit answer at the prompt.
+//
+// The site file has 99 sites in projected feet (x near 2,100,000, y near
+// 650,000), spread over about 90,000 by 70,000 feet or in four tight
+// clusters, and year records that flag about half of the sites each.
+//
+// Per run: wall time, years per second and the child's peak resident memory
+// (wait4's ru_maxrss), which must not grow with the number of year records
+// (10,000, 100,000 and 400,000). At the end a table gives each HULREP run's
+// time over PATCHSUM's on the same file.
+//
+// The programs are found beside this benchmark's build directory
+// (BUILD/bench/programs_bench finds BUILD/patchsum/patchsum and
+// BUILD/hulrep/hulrep), or under $SITEHULL_PROGRAMS_DIR.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+enum class Layout { kSpread, kClustered };
+enum class Mode { kPatchsum, kHulrepNoTerminal, kHulrepTerminal };
+
+constexpr const char* kLayoutNames[] = {"spread", "clustered"};
+constexpr const char* kModeNames[] = {"patchsum", "hulrep_no_terminal", "hulrep_terminal"};
+
+fs::path g_programs;  // the build directory holding patchsum/ and hulrep/
+fs::path g_scratch;   // site files and reports, removed at the end
+
+// ---- The site file -------------------------------------------------------
+
+// Whole feet, as mapped sites usually are.
+std::vector<std::pair<long, long>> MakeSites(Layout layout) {
+  std::mt19937 random(1990);
+  std::vector<std::pair<long, long>> sites;
+  std::uniform_real_distribution<double> x_wide(-45000, 45000), y_wide(-35000, 35000);
+  std::normal_distribution<double> near(0, 300);
+  const double centres[4][2] = {{-30000, -20000}, {25000, -25000}, {-10000, 28000}, {35000, 15000}};
+  for (int i = 0; i < 99; ++i) {
+    double x, y;
+    if (layout == Layout::kSpread) {
+      x = x_wide(random);
+      y = y_wide(random);
+    } else {
+      x = centres[i % 4][0] + near(random);
+      y = centres[i % 4][1] + near(random);
+    }
+    sites.emplace_back(2100000 + static_cast<long>(x), 650000 + static_cast<long>(y));
+  }
+  return sites;
+}
+
+// Writes the site file once per layout and size; returns its directory.
+fs::path SiteFileDir(Layout layout, int years) {
+  const fs::path dir =
+      g_scratch / (std::string(kLayoutNames[static_cast<int>(layout)]) + "-" + std::to_string(years));
+  if (fs::exists(dir / "sites.dat")) return dir;
+  fs::create_directories(dir);
+  std::ofstream out(dir / "sites.dat", std::ios::binary);
+  for (const auto& [x, y] : MakeSites(layout)) out << x << ' ' << y << "\r\n";
+  out << "\r\n";
+  std::mt19937 random(2003);
+  std::string line;
+  for (int year = 0; year < years; ++year) {
+    line = std::to_string(1000 + year % 9000);
+    std::uint32_t bits = 0;
+    for (int site = 0; site < 99; ++site) {
+      if (site % 32 == 0) bits = random();
+      line += (bits >> (site % 32)) & 1 ? " 1" : " 0";
+    }
+    out << line << "\r\n";
+  }
+  return dir;
+}
+
+// ---- Running a child -----------------------------------------------------
+
+struct ChildRun {
+  double seconds = 0;
+  long peak_rss_kb = 0;
+  int status = -1;
+  std::size_t terminal_bytes = 0;
+  std::string error;  // empty when the run went as planned
+};
+
+// In the child: the program with the site file named on its command line,
+// in the site file's directory. Never returns.
+[[noreturn]] void ExecProgram(const fs::path& dir, const std::string& relative) {
+  const std::string program = (g_programs / relative).string();
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("sites.dat"), nullptr};
+  ::execv(program.c_str(), argv);
+  ::_exit(127);
+}
+
+void Redirect(int fd, const char* path, int flags) {
+  const int opened = ::open(path, flags);
+  ::dup2(opened, fd);
+  ::close(opened);
+}
+
+void Finish(pid_t pid, Clock::time_point start, ChildRun& run) {
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peak_rss_kb = usage.ru_maxrss;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (run.error.empty() && run.status != 0) run.error = "exit status " + std::to_string(run.status);
+}
+
+// No controlling terminal: the console model runs and nothing is drawn.
+// `answers` go on a pipe into standard input, which then ends.
+ChildRun RunWithoutTerminal(const fs::path& dir, const std::string& relative,
+                            const std::string& answers) {
+  int in[2];
+  if (::pipe(in) != 0) return {.error = "pipe"};
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::dup2(in[0], STDIN_FILENO);
+    ::close(in[0]);
+    ::close(in[1]);
+    Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+    ExecProgram(dir, relative);
+  }
+  ::close(in[0]);
+  if (pid < 0) {
+    ::close(in[1]);
+    return {.error = "fork"};
+  }
+  // A few bytes: they fit the pipe's buffer whenever the program reads them.
+  if (::write(in[1], answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
+    ::kill(pid, SIGKILL);
+  }
+  ::close(in[1]);
+  ChildRun run;
+  Finish(pid, start, run);
+  return run;
+}
+
+// HULREP on a pseudo-terminal that is its controlling terminal and its
+// standard input and output. This side reads everything the program draws,
+// so it never waits on a full terminal, and types "F" and Enter once the unit
+// prompt has been drawn.
+ChildRun RunOnTerminal(const fs::path& dir) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {.error = "pty"};
+  const std::string slave_name = ::ptsname(master);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ::ioctl(master, TIOCSWINSZ, &size);
+
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int slave = ::open(slave_name.c_str(), O_RDWR);
+    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+    ::close(master);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
+    if (slave > STDERR_FILENO) ::close(slave);
+    ExecProgram(dir, "hulrep/hulrep");
+  }
+  if (pid < 0) {
+    ::close(master);
+    return {.error = "fork"};
+  }
+
+  ChildRun run;
+  const std::string prompt = "'M' >>>";  // the blank after it is not drawn over a blank
+  std::string tail;                      // the last bytes read, for a prompt split between reads
+  bool answered = false;
+  char buffer[1 << 16];
+  auto last_output = Clock::now();
+  for (;;) {
+    pollfd out{master, POLLIN, 0};
+    const int ready = ::poll(&out, 1, 1000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      if (Clock::now() - last_output > std::chrono::seconds(60)) {
+        run.error = answered ? "no output for 60 s" : "no unit prompt";
+        ::kill(pid, SIGKILL);
+        break;
+      }
+      continue;
+    }
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO: the program's end closed the terminal's last slave
+    last_output = Clock::now();
+    run.terminal_bytes += static_cast<std::size_t>(n);
+    if (!answered) {
+      tail.append(buffer, static_cast<std::size_t>(n));
+      if (tail.find(prompt) != std::string::npos) {
+        answered = ::write(master, "F\r", 2) == 2;
+      } else if (tail.size() > prompt.size()) {
+        tail.erase(0, tail.size() - prompt.size());
+      }
+    }
+  }
+  Finish(pid, start, run);
+  ::close(master);
+  return run;
+}
+
+ChildRun RunOnce(Mode mode, const fs::path& dir) {
+  switch (mode) {
+    case Mode::kPatchsum:
+      return RunWithoutTerminal(dir, "patchsum/patchsum", "");
+    case Mode::kHulrepNoTerminal:
+      return RunWithoutTerminal(dir, "hulrep/hulrep", "F\n");
+    case Mode::kHulrepTerminal:
+      return RunOnTerminal(dir);
+  }
+  return {};
+}
+
+// The report holds its head of three lines and one line per year record.
+bool ReportComplete(Mode mode, const fs::path& dir, int years) {
+  std::ifstream in(dir / (mode == Mode::kPatchsum ? "PATCHSUM.DAT" : "HULREP.DAT"), std::ios::binary);
+  const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
+  return lines == years + 3;
+}
+
+// ---- Benchmarks and the summary ------------------------------------------
+
+// Mean wall time per run and peak memory, by layout, years and mode.
+std::map<std::tuple<int, int, int>, std::pair<double, long>> g_results;
+
+void BM_Program(benchmark::State& state, Layout layout, Mode mode) {
+  const int years = static_cast<int>(state.range(0));
+  const fs::path dir = SiteFileDir(layout, years);
+  double seconds = 0;
+  long peak_kb = 0;
+  std::size_t terminal_bytes = 0;
+  for (auto _ : state) {
+    const ChildRun run = RunOnce(mode, dir);
+    if (run.error.empty() && !ReportComplete(mode, dir, years)) {
+      state.SkipWithError("the report is incomplete");
+      return;
+    }
+    if (!run.error.empty()) {
+      state.SkipWithError(run.error.c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    seconds += run.seconds;
+    peak_kb = std::max(peak_kb, run.peak_rss_kb);
+    terminal_bytes += run.terminal_bytes;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["years_per_s"] = years * runs / seconds;
+  state.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
+  if (mode == Mode::kHulrepTerminal) {
+    state.counters["tty_bytes_per_year"] = static_cast<double>(terminal_bytes) / (runs * years);
+  }
+  g_results[{static_cast<int>(layout), years, static_cast<int>(mode)}] = {seconds / runs, peak_kb};
+}
+
+void Add(const std::string& name, Layout layout, Mode mode, int years, int runs) {
+  benchmark::RegisterBenchmark(name.c_str(), BM_Program, layout, mode)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(runs)
+      ->Arg(years);
+}
+
+// Both layouts at 100,000 years; the spread one also at a tenth and at four
+// times that, for memory against the file's length.
+void Register() {
+  for (Layout layout : {Layout::kSpread, Layout::kClustered}) {
+    for (Mode mode : {Mode::kPatchsum, Mode::kHulrepNoTerminal, Mode::kHulrepTerminal}) {
+      const std::string name = std::string(kModeNames[static_cast<int>(mode)]) + "/" +
+                               kLayoutNames[static_cast<int>(layout)];
+      if (layout == Layout::kSpread) Add(name, layout, mode, 10000, 3);
+      Add(name, layout, mode, 100000, 3);
+      if (layout == Layout::kSpread) Add(name, layout, mode, 400000, 1);
+    }
+  }
+}
+
+void PrintSummary() {
+  std::printf("\nWall time over PATCHSUM's, and peak memory in kB:\n");
+  std::printf("%-10s %7s %16s %19s %9s %9s %9s\n", "layout", "years", "hulrep_terminal",
+              "hulrep_no_terminal", "patchsum", "hulrep", "hulrep_tty");
+  for (const auto& [key, patchsum] : g_results) {
+    const auto [layout, years, mode] = key;
+    if (mode != static_cast<int>(Mode::kPatchsum)) continue;
+    const auto quiet = g_results.find({layout, years, static_cast<int>(Mode::kHulrepNoTerminal)});
+    const auto tty = g_results.find({layout, years, static_cast<int>(Mode::kHulrepTerminal)});
+    if (quiet == g_results.end() || tty == g_results.end()) continue;
+    std::printf("%-10s %7d %16.3f %19.3f %9ld %9ld %9ld\n", kLayoutNames[layout], years,
+                tty->second.first / patchsum.first, quiet->second.first / patchsum.first,
+                patchsum.second, quiet->second.second, tty->second.second);
+  }
+}
+
+fs::path ProgramsDir(const char* argv0) {
+  if (const char* dir = std::getenv("SITEHULL_PROGRAMS_DIR")) return dir;
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) self = fs::absolute(argv0);
+  return self.parent_path().parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_programs = ProgramsDir(argv[0]);
+  for (const char* program : {"patchsum/patchsum", "hulrep/hulrep"}) {
+    if (::access((g_programs / program).c_str(), X_OK) != 0) {
+      std::printf("programs_bench: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n",
+                  (g_programs / program).c_str());
+      return 0;
+    }
+  }
+  std::string pattern = (fs::temp_directory_path() / "programs-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  g_scratch = pattern;
+  ::signal(SIGPIPE, SIG_IGN);
+
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  std::error_code ignored;
+  fs::remove_all(g_scratch, ignored);
+  return 0;
+}

@@ -17,17 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/run_program.hpp"
 #include "tests/tmux_pane.hpp"
 
 namespace {
 
+using testing_support::BuiltProgram;
 using testing_support::Pane;
 using testing_support::Quote;
 using testing_support::ReadFile;
-
-std::string Fixture(const std::string& name) {
-  return ReadFile(std::string(SITEHULL_SOURCE_DIR) + "/tests/fixtures/" + name);
-}
+using testing_support::ReadFixture;
 
 // One reply: once `row` shows `shown` (the prompt, or what stands there when
 // a prompt is asked again over an earlier reply), `typed` is typed and `key`
@@ -71,10 +70,10 @@ std::map<int, std::string> HulrepEnd(std::map<int, std::string> rows) {
 }
 
 std::vector<TtyCase> Cases() {
-  const std::string metres = Fixture("hulrep/metres.sites");
-  const std::string metres_report = Fixture("hulrep/metres.expected");
-  const std::string worked = Fixture("patchsum/worked.sites");
-  const std::string worked_report = Fixture("patchsum/worked.expected");
+  const std::string metres = ReadFixture("hulrep/metres.sites");
+  const std::string metres_report = ReadFixture("hulrep/metres.expected");
+  const std::string worked = ReadFixture("patchsum/worked.sites");
+  const std::string worked_report = ReadFixture("patchsum/worked.expected");
   // The running display of the metres fixture after its last year record,
   // "abc 0 0 0": year 0, area 0, six records evaluated.
   const std::map<int, std::string> metres_display = {
@@ -102,9 +101,9 @@ std::vector<TtyCase> Cases() {
                                        {9, kUnitPrompt + " meet"}}))},
       // Named on the command line: the unit prompt is the first thing
       // shown; the report is HULREP.DAT. Its last year, 1992, is evaluated.
-      {"HulrepNamedOnTheCommandLine", kHulrep, "sites.dat", Fixture("hulrep/tiny_feet.sites"),
+      {"HulrepNamedOnTheCommandLine", kHulrep, "sites.dat", ReadFixture("hulrep/tiny_feet.sites"),
        {{9, kUnitPrompt, "f"}},
-       0, "HULREP.DAT", Fixture("hulrep/tiny_feet.expected"),
+       0, "HULREP.DAT", ReadFixture("hulrep/tiny_feet.expected"),
        HulrepEnd({{7, kUnitLine},
                   {9, kUnitPrompt + " f"},
                   {12, "              TOTAL AREA =      0.00"},
@@ -196,8 +195,7 @@ TEST_P(ProgramsTty, DialogueScreenReportAndModes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "sites.dat", std::ios::binary) << c.sites;
 
-  const std::string program = std::string(SITEHULL_BINARY_DIR) + "/" + c.program;
-  pane.Run("cd " + Quote(dir.string()) + " && " + program + " " + c.args,
+  pane.Run("cd " + Quote(dir.string()) + " && " + BuiltProgram(c.program) + " " + c.args,
            "printf '\\033[H\\033[2J'; echo earlier text; ");
   for (const Reply& reply : c.replies) {
     ASSERT_TRUE(pane.WaitForRow(reply.row, reply.shown))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
@@ -134,12 +135,7 @@ TEST(DecimalExpansion, Integers) {
 
 TEST(DecimalExpansion, NonFiniteIsOverflow) {
   for (const float v : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
-    try {
-      ExpandSingle(v);
-      ADD_FAILURE() << v;
-    } catch (const RunErrorSignal& e) {
-      EXPECT_EQ(e.number, 6);
-    }
+    EXPECT_EQ(testing_support::ErrorOf([&] { ExpandSingle(v); }), 6) << v;
   }
 }
 

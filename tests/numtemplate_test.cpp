@@ -8,6 +8,7 @@
 
 #include "tests/memory_target.hpp"
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
@@ -25,14 +26,7 @@ std::string Render(std::string_view text, Value v) {
   return target.text();
 }
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 struct Case {
   const char* number_template;

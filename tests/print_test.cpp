@@ -8,6 +8,7 @@
 #include "tests/memory_target.hpp"
 #include "textio/parsenumber.hpp"
 #include "textio/runerror.hpp"
+#include "tests/error_of.hpp"
 
 namespace textio {
 namespace {
@@ -18,14 +19,7 @@ constexpr int kConsole = MemoryTarget::kConsoleWidth;
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunErrorSignal& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(Print, ItemTextWithoutTemplate) {
   MemoryTarget t(kFile);

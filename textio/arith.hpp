@@ -12,6 +12,7 @@
 //   Store beyond the SINGLE range, ToInteger out of range, 0 / 0   -> 6
 //   nonzero / 0                                                  -> 11
 //   square root of a negative number, a subnormal SINGLE loaded  -> 5
+#include <cmath>
 #include <cstdint>
 
 #include "textio/ext.hpp"
@@ -21,21 +22,35 @@ namespace textio {
 using SINGLE = float;
 using INTEGER = std::int16_t;
 
+// Raises the arithmetic error `number`; kept out of line so that the checks
+// below stay small enough to inline on the hot paths.
+[[noreturn]] void RaiseArithmeticError(int number);
+
 // Widens a stored SINGLE for evaluation. A subnormal value is refused with
 // error 5; every other value enters exactly.
-Ext Load(SINGLE value);
+inline Ext Load(SINGLE value) {
+  if (std::fpclassify(value) == FP_SUBNORMAL) RaiseArithmeticError(5);
+  return Ext(value);
+}
 
 // Rounds an evaluated value to SINGLE (nearest, ties to even). A magnitude
 // that rounds beyond the SINGLE range raises error 6; one too small for it
 // becomes 0 or the nearest subnormal, without an error.
-SINGLE Store(Ext value);
+inline SINGLE Store(Ext value) {
+  const float rounded = ExtToFloat(value);
+  if (!std::isfinite(rounded)) RaiseArithmeticError(6);  // NaN too
+  return rounded;
+}
 
 // Rounds to INTEGER, nearest with ties to even (2.5 -> 2, 3.5 -> 4); a result
 // outside -32768..32767 raises error 6.
 INTEGER ToInteger(Ext value);
 
 // a / b: error 11 when b is 0 and a is not, error 6 when both are 0.
-Ext Divide(Ext a, Ext b);
+inline Ext Divide(Ext a, Ext b) {
+  if (b == Ext(0)) RaiseArithmeticError(a == Ext(0) ? 6 : 11);
+  return a / b;
+}
 
 // Square root; error 5 for a negative operand.
 Ext SquareRoot(Ext a);

@@ -12,6 +12,7 @@
 //   Store beyond the SINGLE range, ToInteger out of range, 0 / 0   -> 6
 //   nonzero / 0                                                  -> 11
 //   square root of a negative number, a subnormal SINGLE loaded  -> 5
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -29,7 +30,11 @@ using INTEGER = std::int16_t;
 // Widens a stored SINGLE for evaluation. A subnormal value is refused with
 // error 5; every other value enters exactly.
 inline Ext Load(SINGLE value) {
-  if (std::fpclassify(value) == FP_SUBNORMAL) RaiseArithmeticError(5);
+  // Subnormal: a zero exponent field with a nonzero fraction. Tested on the
+  // bits, which is cheaper than a classification and shares its test with
+  // the widening.
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if ((bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0) RaiseArithmeticError(5);
   return Ext(value);
 }
 

@@ -113,6 +113,17 @@ class SoftExt {
   // One rounding to float / double, nearest even, subnormals included;
   // a magnitude that rounds beyond the format's range gives an infinity.
   friend float ExtToFloat(SoftExt x) {
+    // The common case, a normal float result, with fixed shifts: 24 bits
+    // kept, 40 rounded away. A carry out of the kept bits moves into the
+    // exponent field, up to the infinity's pattern past the largest.
+    const auto field = static_cast<std::uint32_t>(x.exponent_ + 126);
+    if (field < 254) [[likely]] {
+      const std::uint64_t kept = x.significand_ >> 40;
+      const std::uint64_t rest = x.significand_ << 24;
+      const std::uint64_t rounded = kept + ((rest > kTopBit) | ((rest == kTopBit) & kept));
+      return std::bit_cast<float>(static_cast<std::uint32_t>(
+          (static_cast<std::uint64_t>(x.negative_) << 31) | ((std::uint64_t{field} << 23) + rounded)));
+    }
     return std::bit_cast<float>(static_cast<std::uint32_t>(x.RoundToBinary<24, -126, 127>()));
   }
   friend double ExtToDouble(SoftExt x) {
@@ -178,35 +189,46 @@ class SoftExt {
     return SoftExt(negative, exponent, significand);
   }
 
-  // a + b for nonzero finite a and b.
+  // a + b for nonzero finite a and b. Written without branches on the data
+  // where it can be: which operand is larger and whether the signs differ
+  // are coin tosses in coordinate differences, and a mispredicted branch
+  // costs more than the arithmetic of both ways.
   static SoftExt AddNormal(SoftExt a, SoftExt b) {
-    // Step 1: make a the operand of larger magnitude; its sign is the sign of
-    // the result unless the two cancel exactly.
-    if (a.exponent_ < b.exponent_ || (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
-      const SoftExt t = a;
-      a = b;
-      b = t;
-    }
-    // Step 2: both significands as 128-bit numbers with the top of a at bit
-    // 126, b shifted right by the exponent difference. Up to a shift of 63
+    // Step 1: x becomes the operand of larger magnitude, y the other; the
+    // sign of x is the sign of the result unless the two cancel exactly.
+    const bool b_larger = (a.exponent_ < b.exponent_) |
+                          ((a.exponent_ == b.exponent_) & (a.significand_ < b.significand_));
+    const std::uint64_t swap = 0 - static_cast<std::uint64_t>(b_larger);
+    const std::uint64_t significand_flip = (a.significand_ ^ b.significand_) & swap;
+    const std::uint32_t exponent_flip =
+        static_cast<std::uint32_t>(a.exponent_ ^ b.exponent_) & static_cast<std::uint32_t>(swap);
+    const std::uint64_t x_significand = a.significand_ ^ significand_flip;
+    const std::uint64_t y_significand = b.significand_ ^ significand_flip;
+    const auto x_exponent = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.exponent_) ^ exponent_flip);
+    const auto y_exponent = static_cast<std::int32_t>(static_cast<std::uint32_t>(b.exponent_) ^ exponent_flip);
+    const std::uint32_t negative = a.negative_ ^ ((a.negative_ ^ b.negative_) & static_cast<std::uint32_t>(swap));
+    // Step 2: both significands as 128-bit numbers with the top of x at bit
+    // 126, y shifted right by the exponent difference. Up to a shift of 63
     // nothing is lost; beyond it the lost bits are kept as a sticky bit 0,
     // which lies far below the rounding position (after a subtraction the
     // result then moves by at most one bit).
-    const auto shift = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
-    const U128 big = static_cast<U128>(a.significand_) << 63;
+    const auto shift = static_cast<std::uint32_t>(x_exponent - y_exponent);
+    const U128 big = static_cast<U128>(x_significand) << 63;
     U128 small;
-    if (shift < 64) {
-      small = (static_cast<U128>(b.significand_) << 63) >> shift;
+    if (shift < 64) [[likely]] {
+      small = (static_cast<U128>(y_significand) << 63) >> shift;
     } else if (shift < 127) {
-      small = (b.significand_ >> (shift - 63)) | ((b.significand_ << (127 - shift)) != 0);
+      small = (y_significand >> (shift - 63)) | ((y_significand << (127 - shift)) != 0);
     } else {
       small = 1;
     }
-    // Step 3: add or subtract, then bring the leading bit to bit 127.
-    const U128 sum = a.negative_ == b.negative_ ? big + small : big - small;
-    if (sum == 0) return SoftExt();  // exact cancellation gives +0
+    // Step 3: add, or subtract as the addition of the two's complement, then
+    // bring the leading bit to bit 127.
+    const U128 subtract = 0 - static_cast<U128>(a.negative_ ^ b.negative_);
+    const U128 sum = big + ((small ^ subtract) - subtract);
+    if (sum == 0) [[unlikely]] return SoftExt();  // exact cancellation gives +0
     const int zeros = CountLeadingZeros(sum);
-    return RoundAndPack(a.negative_, a.exponent_ + 1 - zeros, sum << zeros);
+    return RoundAndPack(negative, x_exponent + 1 - zeros, sum << zeros);
   }
 
   // The bit pattern of the binary format with kDigits significand bits
@@ -258,7 +280,13 @@ class SoftExt {
 inline SoftExt::SoftExt(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t biased = (bits >> 23) & 0xFF;
-  if (biased == 0 || biased == 0xFF) [[unlikely]] {
+  if (biased - 1 >= 0xFE) [[unlikely]] {  // 0 or 0xFF
+    // Zeros are frequent (constants, empty sums) and stay inline, so that a
+    // comparison with 0 folds to a test of the other operand.
+    if ((bits << 1) == 0) {
+      negative_ = bits >> 31;
+      return;
+    }
     *this = FromFloatSpecial(bits);
     return;
   }

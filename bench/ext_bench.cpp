@@ -6,7 +6,8 @@
 //   Replica/<type>: a copy of the year kernel (pseudo-angle, package
 //     wrapping, shoelace area, the quotient by the divisor, each store
 //     through a Load/Store/Divide with the same checks as the stored-value
-//     arithmetic, kept out of line as those are) written once as a template
+//     arithmetic, inline with the errors raised out of line as those are)
+//     written once as a template
 //     and instantiated for long double (where it is the x87 format) and for
 //     SoftExt. Both run here, in one process, on the same years.
 //   Core: core::EvaluateYear itself with whatever Ext this build has; run
@@ -16,6 +17,7 @@
 // is per year.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -66,28 +68,27 @@ const Years& TestYears() {
   return years;
 }
 
-// The narrowing and the NaN test of either type.
+// The narrowing of either type.
 #if LDBL_MANT_DIG == 64
 float ToFloat(long double x) { return static_cast<float>(x); }
-bool IsNan(long double x) { return std::isnan(x); }
 #endif
 float ToFloat(SoftExt x) { return ExtToFloat(x); }
-bool IsNan(SoftExt x) { return ExtIsNan(x); }
 
 template <class E>
 struct Kernel {
-  [[gnu::noinline]] static E Load(float value) {
-    if (std::fpclassify(value) == FP_SUBNORMAL) textio::RunError(5);
+  [[noreturn, gnu::noinline]] static void Raise(int number) { textio::RunError(number); }
+  static E Load(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if ((bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0) Raise(5);
     return E(value);
   }
-  [[gnu::noinline]] static float Store(E value) {
-    if (IsNan(value)) textio::RunError(6);
+  static float Store(E value) {
     const float rounded = ToFloat(value);
-    if (std::isinf(rounded)) textio::RunError(6);
+    if (!std::isfinite(rounded)) Raise(6);  // NaN too
     return rounded;
   }
-  [[gnu::noinline]] static E Divide(E a, E b) {
-    if (b == E(0)) textio::RunError(a == E(0) ? 6 : 11);
+  static E Divide(E a, E b) {
+    if (b == E(0)) Raise(a == E(0) ? 6 : 11);
     return a / b;
   }
 

@@ -184,6 +184,11 @@ class SoftExt {
       significand = kTopBit;
       ++exponent;
     }
+    return Pack(negative, exponent, significand);
+  }
+
+  // An exact result with its top bit set, checked against the exponent range.
+  static SoftExt Pack(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand) {
     if (exponent < kMinExponent || exponent > kMaxExponent) [[unlikely]]
       return OutOfRange(negative, exponent);
     return SoftExt(negative, exponent, significand);
@@ -213,6 +218,26 @@ class SoftExt {
     // which lies far below the rounding position (after a subtraction the
     // result then moves by at most one bit).
     const auto shift = static_cast<std::uint32_t>(x_exponent - y_exponent);
+    // The frequent exact case first: y aligned to x loses no bits (values
+    // widened from float have 40 trailing zeros), so the sum or difference
+    // fits 64 bits, or 65 with a zero last bit, and needs no rounding.
+    if (shift < 64) [[likely]] {
+      const std::uint64_t aligned = y_significand >> shift;
+      if ((y_significand & ((std::uint64_t{1} << shift) - 1)) == 0) [[likely]] {
+        if (a.negative_ == b.negative_) {
+          const std::uint64_t sum = x_significand + aligned;
+          if (sum >= x_significand) return Pack(negative, x_exponent, sum);
+          if ((sum & 1) == 0) return Pack(negative, x_exponent + 1, (sum >> 1) | kTopBit);
+        } else {
+          // aligned <= x: equal exponents compare the significands, and
+          // a shifted significand lies below 2^63.
+          const std::uint64_t difference = x_significand - aligned;
+          if (difference == 0) return SoftExt();  // exact cancellation gives +0
+          const int zeros = std::countl_zero(difference);
+          return Pack(negative, x_exponent - zeros, difference << zeros);
+        }
+      }
+    }
     const U128 big = static_cast<U128>(x_significand) << 63;
     U128 small;
     if (shift < 64) [[likely]] {
@@ -290,7 +315,9 @@ inline SoftExt::SoftExt(float value) {
     *this = FromFloatSpecial(bits);
     return;
   }
-  significand_ = (static_cast<std::uint64_t>(bits & 0x7FFFFF) | 0x800000) << 40;
+  // The fraction moves to the top with the implicit bit set over the lowest
+  // exponent bit; the other exponent bits and the sign fall out on the left.
+  significand_ = (static_cast<std::uint64_t>(bits) << 40) | kTopBit;
   exponent_ = static_cast<std::int32_t>(biased) - 127;
   negative_ = bits >> 31;
 }

@@ -1,10 +1,22 @@
 // The console's drawing cost: a running display of four lines per record,
-// on the model alone and with the terminal view composing a frame; and a
-// line-oriented program's scrolling, composed line by line.
+// on the model alone and with the terminal view composing a frame; a
+// line-oriented program's scrolling, composed line by line; and the whole
+// console in a child process, 100,000 such updates on a pseudo-terminal and
+// with no terminal, beside each other.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
+#include "bench/terminal_child.hpp"
+#include "textio/console.hpp"
+#include "textio/mainflow.hpp"
+#include "textio/print.hpp"
 #include "textio/screen.hpp"
 #include "textio/screen_view.hpp"
 
@@ -85,6 +97,108 @@ void LineModeScrollingLine(benchmark::State& state) {
   }
 }
 BENCHMARK(LineModeScrollingLine);
+
+// ---- The console in a child process ---------------------------------------
+
+constexpr int kUpdates = 100000;
+
+// In the child: a cleared screen, then kUpdates updates of rows 14 to 16 as
+// a running display draws them, numbers through templates. Never returns.
+[[noreturn]] void DrawUpdates() {
+  using textio::ItemEnd;
+  using textio::Print;
+  textio::StartConsole();
+  const textio::ProgramInfo program{"BENCH   ", {}, 1};
+  const int status = textio::RunMainFlow(program, 0, [](int) {
+    textio::ClearScreen();
+    textio::Target& screen = textio::Console();
+    for (int update = 1; update <= kUpdates; ++update) {
+      const auto value = static_cast<float>(update);
+      textio::MoveCursor(14, 15);
+      Print(screen).Using("DATE       =      ####").Single(value, ItemEnd::kLine);
+      textio::MoveCursor(15, 15);
+      Print(screen).Using("AREA       =   ####.##").Single(value / 8, ItemEnd::kLine);
+      textio::MoveCursor(16, 15);
+      Print(screen).Using("AREA SUM   = ######.##").Single(value * 4, ItemEnd::kLine);
+      textio::MoveCursor(16, 45);
+      Print(screen).Using("No. of Fires ####").Single(value, ItemEnd::kLine);
+    }
+    return 1;
+  });
+  ::_exit(status);
+}
+
+// Waits for the child; false unless it ended with status 0.
+bool Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Reads what the child draws until its end closes the terminal.
+std::size_t Drain(int master) {
+  std::size_t bytes = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    pollfd out{master, POLLIN, 0};
+    if (::poll(&out, 1, 60000) <= 0) {
+      if (errno == EINTR) continue;
+      break;  // 60 s without output: the child is stuck
+    }
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child's end closed the last slave
+    bytes += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+void UpdatesOnTerminal(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const bench::TerminalChild child = bench::ForkOnTerminal();
+    if (child.pid == 0) DrawUpdates();
+    if (child.pid < 0) {
+      state.SkipWithError("pty or fork");
+      return;
+    }
+    bytes += Drain(child.master);
+    const bool ok = Reap(child.pid);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    ::close(child.master);
+    if (!ok) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+  }
+  state.counters["tty_bytes_per_update"] =
+      static_cast<double>(bytes) / (static_cast<double>(state.iterations()) * kUpdates);
+}
+BENCHMARK(UpdatesOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// No controlling terminal: a session of its own, standard output to
+// /dev/null; the model runs and nothing is drawn.
+void UpdatesWithoutTerminal(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      const int null = ::open("/dev/null", O_RDWR);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO}) ::dup2(null, fd);
+      DrawUpdates();
+    }
+    if (pid < 0 || !Reap(pid)) {
+      state.SkipWithError("fork or the child failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+BENCHMARK(UpdatesWithoutTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

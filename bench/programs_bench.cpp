@@ -39,6 +39,8 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/terminal_child.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,29 +174,12 @@ ChildRun RunWithoutTerminal(const fs::path& dir, const std::string& relative,
 // so it never waits on a full terminal, and types "F" and Enter once the unit
 // prompt has been drawn.
 ChildRun RunOnTerminal(const fs::path& dir) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {.error = "pty"};
-  const std::string slave_name = ::ptsname(master);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ::ioctl(master, TIOCSWINSZ, &size);
-
   const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int slave = ::open(slave_name.c_str(), O_RDWR);
-    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
-    ::close(master);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-    if (slave > STDERR_FILENO) ::close(slave);
-    ExecProgram(dir, "hulrep/hulrep");
-  }
-  if (pid < 0) {
-    ::close(master);
-    return {.error = "fork"};
-  }
+  const bench::TerminalChild child = bench::ForkOnTerminal();
+  if (child.pid == 0) ExecProgram(dir, "hulrep/hulrep");
+  if (child.pid < 0) return {.error = "pty or fork"};
+  const pid_t pid = child.pid;
+  const int master = child.master;
 
   ChildRun run;
   const std::string prompt = "'M' >>>";  // the blank after it is not drawn over a blank

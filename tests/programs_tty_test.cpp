@@ -13,8 +13,8 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/run_program.hpp"
@@ -174,10 +174,27 @@ std::vector<std::string> WholeScreen(const std::map<int, std::string>& rows) {
 
 // The screen with the fatal error report's address, which moves with every
 // build, written as ####:####.
+// (A scan rather than std::regex, whose code trips GCC 12's
+// maybe-uninitialized warning under the sanitizers.)
 std::vector<std::string> ScreenWithoutAddress(const Pane& pane) {
-  static const std::regex address("at address [0-9A-F]{4}:[0-9A-F]{4}");
+  constexpr std::string_view kAt = "at address ";
+  constexpr std::string_view kShape = "HHHH:HHHH";  // H: a digit 0-9 or A-F
+  auto fits = [&](const std::string& row, std::size_t from) {
+    if (row.size() < from + kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+      const char c = row[from + i];
+      const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+      if (kShape[i] == 'H' ? !hex : c != kShape[i]) return false;
+    }
+    return true;
+  };
   std::vector<std::string> screen = pane.Screen();
-  for (auto& row : screen) row = std::regex_replace(row, address, "at address ####:####");
+  for (auto& row : screen) {
+    for (auto at = row.find(kAt); at != std::string::npos; at = row.find(kAt, at + 1)) {
+      const std::size_t address = at + kAt.size();
+      if (fits(row, address)) row.replace(address, kShape.size(), "####:####");
+    }
+  }
   return screen;
 }
 

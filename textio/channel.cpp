@@ -59,24 +59,28 @@ OpenFile& ChannelSlot(int channel) {
   return Table()[static_cast<std::size_t>(channel)];
 }
 
-void AttachInput(OpenFile& file, int fd, std::string name, dev_t device, ino_t inode) {
+namespace {
+
+// A fresh slot for an opened file: what both modes record.
+void Attach(OpenFile& file, ChannelMode mode, int fd, std::string name, dev_t device, ino_t inode) {
   Reset(file);
-  file.mode = ChannelMode::kInput;
+  file.mode = mode;
   file.fd = fd;
   file.name = std::move(name);
   file.device = device;
   file.inode = inode;
+}
+
+}  // namespace
+
+void AttachInput(OpenFile& file, int fd, std::string name, dev_t device, ino_t inode) {
+  Attach(file, ChannelMode::kInput, fd, std::move(name), device, inode);
   file.input = std::make_unique<unsigned char[]>(kInputBufferSize);
 }
 
 void AttachOutput(OpenFile& file, int fd, std::string name, dev_t device, ino_t inode,
                   bool truncate) {
-  Reset(file);
-  file.mode = ChannelMode::kOutput;
-  file.fd = fd;
-  file.name = std::move(name);
-  file.device = device;
-  file.inode = inode;
+  Attach(file, ChannelMode::kOutput, fd, std::move(name), device, inode);
   file.pending_truncation = truncate;
 }
 

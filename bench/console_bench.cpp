@@ -14,11 +14,11 @@
 #include <string>
 
 #include "bench/terminal_child.hpp"
-#include "textio/console.hpp"
-#include "textio/mainflow.hpp"
-#include "textio/print.hpp"
-#include "textio/screen.hpp"
-#include "textio/screen_view.hpp"
+#include "textio/console/console.hpp"
+#include "textio/arith/mainflow.hpp"
+#include "textio/format/print.hpp"
+#include "textio/console/screen.hpp"
+#include "textio/console/screen_view.hpp"
 
 namespace {
 

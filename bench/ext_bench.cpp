@@ -25,9 +25,9 @@
 
 #include "core/arrays.hpp"
 #include "core/year.hpp"
-#include "textio/ext.hpp"
-#include "textio/runerror.hpp"
-#include "textio/soft_ext.hpp"
+#include "textio/arith/ext.hpp"
+#include "textio/arith/runerror.hpp"
+#include "textio/arith/soft_ext.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "textio/decimal.hpp"
-#include "textio/freeformat.hpp"
-#include "textio/numtemplate.hpp"
-#include "textio/parsenumber.hpp"
+#include "textio/format/decimal.hpp"
+#include "textio/format/freeformat.hpp"
+#include "textio/format/numtemplate.hpp"
+#include "textio/format/parsenumber.hpp"
 
 namespace {
 

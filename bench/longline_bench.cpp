@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/sitefile.hpp"
-#include "textio/files.hpp"
+#include "textio/files/files.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "textio/arith.hpp"
-#include "textio/runerror.hpp"
+#include "textio/arith/arith.hpp"
+#include "textio/arith/runerror.hpp"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 #include "core/sitefile.hpp"
 
 #include "core/fields.hpp"
-#include "textio/files.hpp"
-#include "textio/parsenumber.hpp"
+#include "textio/files/files.hpp"
+#include "textio/format/parsenumber.hpp"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The total area and the area of one year, in the reported unit.
 #include "core/arrays.hpp"
-#include "textio/ext.hpp"
+#include "textio/arith/ext.hpp"
 
 namespace core {
 

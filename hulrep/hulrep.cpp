@@ -7,11 +7,11 @@
 #include "core/sitedata.hpp"
 #include "core/year.hpp"
 #include "hulrep/report.hpp"
-#include "textio/arith.hpp"
-#include "textio/console.hpp"
-#include "textio/files.hpp"
-#include "textio/mainflow.hpp"
-#include "textio/print.hpp"
+#include "textio/arith/arith.hpp"
+#include "textio/console/console.hpp"
+#include "textio/files/files.hpp"
+#include "textio/arith/mainflow.hpp"
+#include "textio/format/print.hpp"
 
 namespace hulrep {
 namespace {

@@ -3,7 +3,7 @@
 // columns.
 #include "core/cmdline.hpp"
 #include "hulrep/hulrep.hpp"
-#include "textio/console.hpp"
+#include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {
   textio::StartConsole();

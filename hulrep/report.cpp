@@ -1,8 +1,8 @@
 #include "hulrep/report.hpp"
 
-#include "textio/console.hpp"
-#include "textio/parsenumber.hpp"
-#include "textio/print.hpp"
+#include "textio/console/console.hpp"
+#include "textio/format/parsenumber.hpp"
+#include "textio/format/print.hpp"
 
 namespace hulrep {
 

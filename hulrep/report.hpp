@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/sitedata.hpp"
-#include "textio/arith.hpp"
-#include "textio/target.hpp"
+#include "textio/arith/arith.hpp"
+#include "textio/format/target.hpp"
 
 namespace hulrep {
 

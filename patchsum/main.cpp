@@ -2,7 +2,7 @@
 // acres, written to PATCHSUM.DAT in print zones.
 #include "core/cmdline.hpp"
 #include "patchsum/patchsum.hpp"
-#include "textio/console.hpp"
+#include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {
   textio::StartConsole();

@@ -1,4 +1,4 @@
-#include "textio/arith.hpp"
+#include "textio/arith/arith.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

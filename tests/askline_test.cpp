@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "textio/console.hpp"
-#include "textio/console_access.hpp"
-#include "textio/mainflow.hpp"
-#include "textio/runerror.hpp"
+#include "textio/console/console.hpp"
+#include "textio/console/console_access.hpp"
+#include "textio/arith/mainflow.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -1,4 +1,4 @@
-#include "textio/cp437.hpp"
+#include "textio/console/cp437.hpp"
 
 #include <gtest/gtest.h>
 

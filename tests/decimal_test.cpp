@@ -1,4 +1,4 @@
-#include "textio/decimal.hpp"
+#include "textio/format/decimal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

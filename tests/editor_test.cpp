@@ -1,4 +1,4 @@
-#include "textio/editor.hpp"
+#include "textio/console/editor.hpp"
 
 #include <gtest/gtest.h>
 

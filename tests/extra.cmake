@@ -11,7 +11,7 @@ if(SITEHULL_FUZZ)
   set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
                  -fno-omit-frame-pointer)
   file(GLOB FUZZ_LIB_SOURCES CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/core/*.cpp ${PROJECT_SOURCE_DIR}/textio/*.cpp)
+       ${PROJECT_SOURCE_DIR}/core/*.cpp ${PROJECT_SOURCE_DIR}/textio/*/*.cpp)
   add_library(fuzz_runtime OBJECT ${FUZZ_LIB_SOURCES})
   target_include_directories(fuzz_runtime PUBLIC ${PROJECT_SOURCE_DIR})
   if(SITEHULL_SOFT_EXT)

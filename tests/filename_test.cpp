@@ -1,4 +1,4 @@
-#include "textio/filename.hpp"
+#include "textio/files/filename.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -1,4 +1,4 @@
-#include "textio/files.hpp"
+#include "textio/files/files.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "textio/channel.hpp"
-#include "textio/mainflow.hpp"
-#include "textio/runerror.hpp"
+#include "textio/files/channel.hpp"
+#include "textio/arith/mainflow.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

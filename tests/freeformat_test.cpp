@@ -1,4 +1,4 @@
-#include "textio/freeformat.hpp"
+#include "textio/format/freeformat.hpp"
 
 #include <gtest/gtest.h>
 

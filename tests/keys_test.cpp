@@ -1,4 +1,4 @@
-#include "textio/keys.hpp"
+#include "textio/console/keys.hpp"
 
 #include <gtest/gtest.h>
 

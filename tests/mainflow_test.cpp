@@ -1,4 +1,4 @@
-#include "textio/mainflow.hpp"
+#include "textio/arith/mainflow.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 
 namespace textio {
 namespace {

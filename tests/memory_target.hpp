@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/target.hpp"
+#include "textio/format/target.hpp"
 
 namespace textio::testing {
 

@@ -1,4 +1,4 @@
-#include "textio/numtemplate.hpp"
+#include "textio/format/numtemplate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "tests/memory_target.hpp"
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -1,4 +1,4 @@
-#include "textio/parsenumber.hpp"
+#include "textio/format/parsenumber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/runerror.hpp"
+#include "textio/arith/runerror.hpp"
 
 namespace textio {
 namespace {

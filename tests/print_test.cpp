@@ -1,4 +1,4 @@
-#include "textio/print.hpp"
+#include "textio/format/print.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tests/memory_target.hpp"
-#include "textio/parsenumber.hpp"
-#include "textio/runerror.hpp"
+#include "textio/format/parsenumber.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

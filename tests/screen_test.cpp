@@ -1,13 +1,13 @@
-#include "textio/screen.hpp"
+#include "textio/console/screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "textio/console.hpp"
-#include "textio/console_access.hpp"
-#include "textio/print.hpp"
-#include "textio/runerror.hpp"
+#include "textio/console/console.hpp"
+#include "textio/console/console_access.hpp"
+#include "textio/format/print.hpp"
+#include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

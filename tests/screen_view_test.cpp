@@ -1,7 +1,7 @@
 // The terminal view against a small terminal emulator: whatever the model
 // does, the emulated terminal must show the model's cells and cursor after
 // every update, in line mode (before the first clear) and in screen mode.
-#include "textio/screen_view.hpp"
+#include "textio/console/screen_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/cp437.hpp"
+#include "textio/console/cp437.hpp"
 
 namespace textio {
 namespace {

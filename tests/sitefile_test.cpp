@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/year.hpp"
-#include "textio/files.hpp"
+#include "textio/files/files.hpp"
 #include "tests/error_of.hpp"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "textio/soft_ext.hpp"
+#include "textio/arith/soft_ext.hpp"
 
 #include <gtest/gtest.h>
 

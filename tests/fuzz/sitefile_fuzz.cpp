@@ -14,7 +14,7 @@
 
 #include "core/sitefile.hpp"
 #include "core/year.hpp"
-#include "textio/files.hpp"
+#include "textio/files/files.hpp"
 
 namespace {
 

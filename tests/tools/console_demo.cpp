@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "textio/console.hpp"
-#include "textio/mainflow.hpp"
-#include "textio/print.hpp"
-#include "textio/runerror.hpp"
+#include "textio/console/console.hpp"
+#include "textio/arith/mainflow.hpp"
+#include "textio/format/print.hpp"
+#include "textio/arith/runerror.hpp"
 
 using namespace textio;
 

@@ -1,0 +1,23 @@
+#include "textio/arith/arith.hpp"
+
+#include <cmath>
+
+#include "textio/arith/runerror.hpp"
+
+namespace textio {
+
+void RaiseArithmeticError(int number) { RunError(number); }
+
+INTEGER ToInteger(Ext value) {
+  if (ExtIsNan(value)) RunError(6);
+  const Ext rounded = ExtRoundEven(value);
+  if (rounded < Ext(-32768) || rounded > Ext(32767)) RunError(6);
+  return static_cast<INTEGER>(static_cast<int>(ExtToDouble(rounded)));
+}
+
+Ext SquareRoot(Ext a) {
+  if (a < Ext(0)) RunError(5);
+  return ExtSqrt(a);
+}
+
+}  // namespace textio

@@ -1,0 +1,162 @@
+#include "textio/arith/mainflow.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "textio/arith/runerror.hpp"
+
+namespace textio {
+namespace {
+
+struct ExitSignal {
+  int status;
+};
+
+// Raised by ErrorTrap(kNone) inside the handler: the current error is fatal.
+struct FatalSignal {};
+
+struct ErrorState {
+  int number = 0;
+  bool in_handler = false;
+  int trap = kNone;
+  int place = kNone;  // step where the current error happened
+  std::uint16_t site = 0;
+};
+
+ErrorState state;
+ReportHooks hooks;
+
+std::vector<void (*)()>& EndActions() {
+  static std::vector<void (*)()> actions;
+  return actions;
+}
+
+void WriteOut(std::string_view text) {
+  if (hooks.write) {
+    hooks.write(text);
+    return;
+  }
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void RunEndActions() {
+  for (auto action : EndActions()) action();
+}
+
+bool BothOnConsole() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
+void HitAnyKey() {
+  if (!BothOnConsole()) return;
+  WriteOut("\r\nHit any key to return to system");
+  if (hooks.wait_key) hooks.wait_key();
+  WriteOut("\r\n");
+}
+
+int NumberedLineOf(const ProgramInfo& program, int step) {
+  int line = 0;
+  for (const auto& numbered : program.lines) {
+    if (numbered.step <= step) line = numbered.number;
+  }
+  return line;
+}
+
+int Finish(int status) {
+  if (hooks.leave) hooks.leave();
+  return status;
+}
+
+int FatalReport(const ProgramInfo& program, int number, int step, std::uint16_t site) {
+  WriteOut(FatalReportText(number, NumberedLineOf(program, step), program.module,
+                           static_cast<unsigned>(std::max(step, 0)), site));
+  RunEndActions();
+  HitAnyKey();
+  return Finish(kExitFatal);
+}
+
+}  // namespace
+
+std::string FatalReportText(int number, int line, std::string_view module, unsigned segment,
+                            unsigned offset) {
+  std::string text = "\r\n";
+  text += ErrorMessage(number);
+  if (number < 256) {
+    text += " in ";
+    if (line != 0) text += "line " + std::to_string(line) + " of ";
+  }
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", segment & 0xFFFF, offset & 0xFFFF);
+  text += "module ";
+  text += module;
+  text += " at address ";
+  text += address;
+  text += "\r\n";
+  return text;
+}
+
+int RunMainFlow(const ProgramInfo& program, int first_step,
+                const std::function<int(int step)>& run_step) {
+  state = ErrorState{};
+  int step = first_step;
+  for (;;) {
+    try {
+      if (step == program.end_step) {
+        if (state.in_handler) RunError(19);
+        ProgramEnd();
+      }
+      step = run_step(step);
+    } catch (const RunErrorSignal& error) {
+      if (!state.in_handler && error.number < 256 && state.trap != kNone) {
+        state.number = error.number;
+        state.place = step;
+        state.site = error.site;
+        state.in_handler = true;
+        step = state.trap;
+      } else {
+        return FatalReport(program, error.number, step, error.site);
+      }
+    } catch (const FatalSignal&) {
+      return FatalReport(program, state.number, state.place, state.site);
+    } catch (const ExitSignal& exit) {
+      RunEndActions();
+      if (exit.status == kExitBreak) HitAnyKey();
+      return Finish(exit.status);
+    }
+  }
+}
+
+void ErrorTrap(int step) {
+  state.trap = step;
+  if (step == kNone && state.in_handler) throw FatalSignal{};
+}
+
+int ResumeAt(int step) {
+  if (!state.in_handler) RunError(20);
+  state.in_handler = false;
+  state.number = 0;
+  return step;
+}
+
+void ProgramEnd() { throw ExitSignal{kExitNormal}; }
+void Break() { throw ExitSignal{kExitBreak}; }
+
+bool InHandler() { return state.in_handler; }
+int CurrentErrorNumber() { return state.number; }
+
+void AtEndOfRun(void (*action)()) {
+  auto& actions = EndActions();
+  if (std::find(actions.begin(), actions.end(), action) == actions.end()) {
+    actions.push_back(action);
+  }
+}
+
+void SetReportHooks(const ReportHooks& new_hooks) { hooks = new_hooks; }
+
+}  // namespace textio

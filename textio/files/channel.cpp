@@ -1,0 +1,158 @@
+#include "textio/files/channel.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <utility>
+
+#include "textio/arith/runerror.hpp"
+
+namespace textio {
+namespace {
+
+struct ErrnoError {
+  int error;
+  int number;
+};
+
+constexpr ErrnoError kWriteErrors[] = {
+    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EACCES, 75}, {EPERM, 75},
+};
+constexpr int kOtherWriteError = 57;
+
+std::array<OpenFile, kLastChannel + 1>& Table() {
+  static std::array<OpenFile, kLastChannel + 1> table;
+  return table;
+}
+
+void Reset(OpenFile& file) {
+  file.mode = ChannelMode::kFree;
+  file.fd = -1;
+  file.name.clear();
+  file.device = 0;
+  file.inode = 0;
+  file.input.reset();
+  file.fill = file.pos = 0;
+  file.at_end = false;
+  file.count = 0;
+  file.column = 0;
+  file.pending_truncation = false;
+}
+
+void CheckOutput(const OpenFile& file) {
+  if (file.mode == ChannelMode::kFree) RunError(52);
+  if (file.mode == ChannelMode::kInput) RunError(54);
+}
+
+}  // namespace
+
+int WriteErrorNumber(int error) {
+  for (const ErrnoError& entry : kWriteErrors) {
+    if (entry.error == error) return entry.number;
+  }
+  return kOtherWriteError;
+}
+
+OpenFile& ChannelSlot(int channel) {
+  if (channel < kFirstChannel || channel > kLastChannel) RunError(52);
+  return Table()[static_cast<std::size_t>(channel)];
+}
+
+namespace {
+
+// A fresh slot for an opened file: what both modes record.
+void Attach(OpenFile& file, ChannelMode mode, int fd, std::string name, dev_t device, ino_t inode) {
+  Reset(file);
+  file.mode = mode;
+  file.fd = fd;
+  file.name = std::move(name);
+  file.device = device;
+  file.inode = inode;
+}
+
+}  // namespace
+
+void AttachInput(OpenFile& file, int fd, std::string name, dev_t device, ino_t inode) {
+  Attach(file, ChannelMode::kInput, fd, std::move(name), device, inode);
+  file.input = std::make_unique<unsigned char[]>(kInputBufferSize);
+}
+
+void AttachOutput(OpenFile& file, int fd, std::string name, dev_t device, ino_t inode,
+                  bool truncate) {
+  Attach(file, ChannelMode::kOutput, fd, std::move(name), device, inode);
+  file.pending_truncation = truncate;
+}
+
+bool PeekInput(OpenFile& file, unsigned char& byte) {
+  if (file.at_end) return false;
+  if (file.pos == file.fill) {
+    ssize_t n;
+    do {
+      n = ::read(file.fd, file.input.get(), kInputBufferSize);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) RunError(57);
+    file.pos = 0;
+    file.fill = static_cast<std::size_t>(n);
+    if (n == 0) {
+      file.at_end = true;
+      return false;
+    }
+  }
+  byte = file.input[file.pos];
+  return true;
+}
+
+void FlushOutput(OpenFile& file) {
+  const std::size_t count = std::exchange(file.count, 0);
+  if (file.pending_truncation) {
+    if (::ftruncate(file.fd, 0) != 0) RunError(WriteErrorNumber(errno));
+    file.pending_truncation = false;
+  }
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RunError(WriteErrorNumber(errno));
+    if (n == 0) RunError(61);  // the disk took nothing
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void CloseChannel(OpenFile& file) {
+  std::exception_ptr failure;
+  if (file.mode == ChannelMode::kOutput) {
+    try {
+      FlushOutput(file);
+    } catch (const RunErrorSignal&) {
+      failure = std::current_exception();
+    }
+  }
+  // close() can report a write that failed late (on a network file system).
+  const bool closed = ::close(file.fd) == 0;
+  const int close_error = errno;
+  const bool output = file.mode == ChannelMode::kOutput;
+  Reset(file);
+  if (failure) std::rethrow_exception(failure);
+  if (!closed && output && close_error != EINTR) RunError(WriteErrorNumber(close_error));
+}
+
+int ChannelTarget::Column() const { return file_.column; }
+
+void ChannelTarget::Write(std::string_view text) {
+  CheckOutput(file_);
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    // The column counts printing characters since the last carriage return,
+    // in 8 bits; other control characters leave it alone.
+    if (byte == '\r') {
+      file_.column = 0;
+    } else if (byte >= 32) {
+      file_.column = static_cast<std::uint8_t>(file_.column + 1);
+    }
+    file_.output[file_.count++] = c;
+    if (file_.count == kOutputBufferSize) FlushOutput(file_);
+  }
+}
+
+}  // namespace textio

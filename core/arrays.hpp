@@ -25,11 +25,11 @@ class Array1 {
   static constexpr int kCapacity = Capacity;
 
   T& operator()(int index) {
-    if (index < 1 || index > Capacity) textio::RunError(9);
+    if (index < 1 || index > Capacity) textio::RunError(textio::err::kSubscriptOutOfRange);
     return items_[index - 1];
   }
   const T& operator()(int index) const {
-    if (index < 1 || index > Capacity) textio::RunError(9);
+    if (index < 1 || index > Capacity) textio::RunError(textio::err::kSubscriptOutOfRange);
     return items_[index - 1];
   }
   void Fill(const T& value) { items_.fill(value); }

@@ -57,7 +57,7 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
     n = Wrap(n + 1);
     SplitFields(line, count, fields);
     const Point site{ParseCoordinate(fields(1)), ParseCoordinate(fields(2))};
-    if (n > kMaxSites) textio::RunError(9);
+    if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
     sites(n) = site;
     work(n) = site;
     reader.ReadLine(line);

@@ -9,14 +9,14 @@ namespace textio {
 void RaiseArithmeticError(int number) { RunError(number); }
 
 INTEGER ToInteger(Ext value) {
-  if (ExtIsNan(value)) RunError(6);
+  if (ExtIsNan(value)) RunError(err::kOverflow);
   const Ext rounded = ExtRoundEven(value);
-  if (rounded < Ext(-32768) || rounded > Ext(32767)) RunError(6);
+  if (rounded < Ext(-32768) || rounded > Ext(32767)) RunError(err::kOverflow);
   return static_cast<INTEGER>(static_cast<int>(ExtToDouble(rounded)));
 }
 
 Ext SquareRoot(Ext a) {
-  if (a < Ext(0)) RunError(5);
+  if (a < Ext(0)) RunError(err::kIllegalFunctionCall);
   return ExtSqrt(a);
 }
 

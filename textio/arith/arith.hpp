@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "textio/arith/ext.hpp"
+#include "textio/arith/runerror.hpp"
 
 namespace textio {
 
@@ -34,7 +35,7 @@ inline Ext Load(SINGLE value) {
   // bits, which is cheaper than a classification and shares its test with
   // the widening.
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  if ((bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0) RaiseArithmeticError(5);
+  if ((bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0) RaiseArithmeticError(err::kIllegalFunctionCall);
   return Ext(value);
 }
 
@@ -43,7 +44,7 @@ inline Ext Load(SINGLE value) {
 // becomes 0 or the nearest subnormal, without an error.
 inline SINGLE Store(Ext value) {
   const float rounded = ExtToFloat(value);
-  if (!std::isfinite(rounded)) RaiseArithmeticError(6);  // NaN too
+  if (!std::isfinite(rounded)) RaiseArithmeticError(err::kOverflow);  // NaN too
   return rounded;
 }
 
@@ -53,7 +54,7 @@ INTEGER ToInteger(Ext value);
 
 // a / b: error 11 when b is 0 and a is not, error 6 when both are 0.
 inline Ext Divide(Ext a, Ext b) {
-  if (b == Ext(0)) RaiseArithmeticError(a == Ext(0) ? 6 : 11);
+  if (b == Ext(0)) RaiseArithmeticError(a == Ext(0) ? err::kOverflow : err::kDivisionByZero);
   return a / b;
 }
 

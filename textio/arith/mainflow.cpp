@@ -108,7 +108,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
   for (;;) {
     try {
       if (step == program.end_step) {
-        if (state.in_handler) RunError(19);
+        if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();
       }
       step = run_step(step);
@@ -138,7 +138,7 @@ void ErrorTrap(int step) {
 }
 
 int ResumeAt(int step) {
-  if (!state.in_handler) RunError(20);
+  if (!state.in_handler) RunError(err::kResumeWithoutError);
   state.in_handler = false;
   state.number = 0;
   return step;

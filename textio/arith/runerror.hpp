@@ -10,6 +10,56 @@
 
 namespace textio {
 
+// The run-time error numbers, by name. Each has its fixed message in
+// ErrorMessage's table.
+namespace err {
+enum Number : int {
+  kSyntaxError = 2,
+  kReturnWithoutGosub = 3,
+  kOutOfData = 4,
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kDuplicateDefinition = 10,
+  kDivisionByZero = 11,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kStringFormulaTooComplex = 16,
+  kNoResume = 19,
+  kResumeWithoutError = 20,
+  kDeviceTimeout = 24,
+  kDeviceFault = 25,
+  kOutOfPaper = 27,
+  kCaseElseExpected = 39,
+  kVariableRequired = 40,
+  kFieldOverflow = 50,
+  kInternalError = 51,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kFieldStatementActive = 56,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kBadRecordLength = 59,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kCommunicationBufferOverflow = 69,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kAdvancedFeatureUnavailable = 73,
+  kRenameAcrossDisks = 74,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+}  // namespace err
+
 struct RunErrorSignal {
   int number;
   // A stable 16-bit code of the raising place (its file and line).

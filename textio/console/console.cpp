@@ -86,13 +86,13 @@ int ReadInputByte() {
 Key NextKey(ConsoleState& state) {
   if (state.keys_from_terminal) {
     const Key key = state.terminal.ReadKey();
-    if (key == kNoKey) RunError(62);
+    if (key == kNoKey) RunError(err::kInputPastEndOfFile);
     return key;
   }
   for (;;) {
     if (!InputWaiting(STDIN_FILENO)) state.terminal.Flush();  // a pipe may keep us waiting
     const int byte = ReadInputByte();
-    if (byte < 0) RunError(62);
+    if (byte < 0) RunError(err::kInputPastEndOfFile);
     const bool line_feed_of_pair = byte == '\n' && state.after_carriage_return;
     state.after_carriage_return = byte == '\r';
     if (line_feed_of_pair) continue;

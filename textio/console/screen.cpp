@@ -19,7 +19,7 @@ void Screen::Clear() {
 
 void Screen::MoveCursor(int row, int column) {
   const int last_row = legend_shown_ ? kWindowRows : kRows;
-  if (row < 1 || row > last_row || column < 1 || column > kColumns) RunError(5);
+  if (row < 1 || row > last_row || column < 1 || column > kColumns) RunError(err::kIllegalFunctionCall);
   row_ = row;
   column_ = column;
 }

@@ -17,9 +17,9 @@ struct ErrnoError {
 };
 
 constexpr ErrnoError kWriteErrors[] = {
-    {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EACCES, 75}, {EPERM, 75},
+    {ENOSPC, err::kDiskFull}, {EDQUOT, err::kDiskFull}, {EFBIG, err::kDiskFull}, {EACCES, err::kPathFileAccessError}, {EPERM, err::kPathFileAccessError},
 };
-constexpr int kOtherWriteError = 57;
+constexpr int kOtherWriteError = err::kDeviceIoError;
 
 std::array<OpenFile, kLastChannel + 1>& Table() {
   static std::array<OpenFile, kLastChannel + 1> table;
@@ -41,8 +41,8 @@ void Reset(OpenFile& file) {
 }
 
 void CheckOutput(const OpenFile& file) {
-  if (file.mode == ChannelMode::kFree) RunError(52);
-  if (file.mode == ChannelMode::kInput) RunError(54);
+  if (file.mode == ChannelMode::kFree) RunError(err::kBadFileNameOrNumber);
+  if (file.mode == ChannelMode::kInput) RunError(err::kBadFileMode);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ int WriteErrorNumber(int error) {
 }
 
 OpenFile& ChannelSlot(int channel) {
-  if (channel < kFirstChannel || channel > kLastChannel) RunError(52);
+  if (channel < kFirstChannel || channel > kLastChannel) RunError(err::kBadFileNameOrNumber);
   return Table()[static_cast<std::size_t>(channel)];
 }
 
@@ -91,7 +91,7 @@ bool PeekInput(OpenFile& file, unsigned char& byte) {
     do {
       n = ::read(file.fd, file.input.get(), kInputBufferSize);
     } while (n < 0 && errno == EINTR);
-    if (n < 0) RunError(57);
+    if (n < 0) RunError(err::kDeviceIoError);
     file.pos = 0;
     file.fill = static_cast<std::size_t>(n);
     if (n == 0) {
@@ -114,7 +114,7 @@ void FlushOutput(OpenFile& file) {
     const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RunError(WriteErrorNumber(errno));
-    if (n == 0) RunError(61);  // the disk took nothing
+    if (n == 0) RunError(err::kDiskFull);  // the disk took nothing
     done += static_cast<std::size_t>(n);
   }
 }

@@ -60,7 +60,7 @@ void AddParts(std::string_view text, bool typed, ShapedPath& path) {
     }
     NamePart part;
     part.typed = std::string(piece);
-    if (!ShapePart(piece, typed, part.shaped)) RunError(64);
+    if (!ShapePart(piece, typed, part.shaped)) RunError(err::kBadFileName);
     part.upper = UpperCase(part.shaped);
     path.parts.push_back(std::move(part));
   }
@@ -120,14 +120,14 @@ bool ShapePart(std::string_view part, bool strict, std::string& shaped) {
 }
 
 ShapedPath ShapeFileName(std::string_view name, std::string_view cwd) {
-  if (name.empty()) RunError(52);
+  if (name.empty()) RunError(err::kBadFileNameOrNumber);
   for (char c : name) {
-    if (IsRefused(static_cast<unsigned char>(c))) RunError(64);
+    if (IsRefused(static_cast<unsigned char>(c))) RunError(err::kBadFileName);
   }
   ShapedPath path;
   if (!IsSeparator(name.front())) AddParts(cwd, false, path);
   AddParts(name, true, path);
-  if (kDrivePrefixLength + ShapedText(path).size() > kMaxPathLength) RunError(64);
+  if (kDrivePrefixLength + ShapedText(path).size() > kMaxPathLength) RunError(err::kBadFileName);
   return path;
 }
 
@@ -135,7 +135,7 @@ ShapedPath ShapeFileName(std::string_view name) {
   std::string cwd;
   if (!name.empty() && !IsSeparator(name.front())) {
     std::array<char, PATH_MAX> buffer;
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr) RunError(76);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) RunError(err::kPathNotFound);
     cwd = buffer.data();
   }
   return ShapeFileName(name, cwd);

@@ -26,19 +26,19 @@ struct ErrnoError {
 // apart by the match of the name, so it is not in these tables. Linux has no
 // locks that refuse an open; a busy file is the nearest thing (70).
 constexpr ErrnoError kInputErrors[] = {
-    {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75}, {EISDIR, 75}, {ETXTBSY, 70}, {EBUSY, 70},
+    {ENOTDIR, err::kPathNotFound}, {EACCES, err::kPathFileAccessError}, {EPERM, err::kPathFileAccessError}, {EISDIR, err::kPathFileAccessError}, {ETXTBSY, err::kPermissionDenied}, {EBUSY, err::kPermissionDenied},
 };
-constexpr int kOtherInputError = 53;
+constexpr int kOtherInputError = err::kFileNotFound;
 
 constexpr ErrnoError kOutputErrors[] = {
-    {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67}, {ENOSPC, 67}, {EDQUOT, 67}, {EACCES, 75},
-    {EPERM, 75},   {EROFS, 75},  {EISDIR, 75}, {ETXTBSY, 70}, {EBUSY, 70},
+    {ENOTDIR, err::kPathNotFound}, {EMFILE, err::kTooManyFiles}, {ENFILE, err::kTooManyFiles}, {ENOSPC, err::kTooManyFiles}, {EDQUOT, err::kTooManyFiles}, {EACCES, err::kPathFileAccessError},
+    {EPERM, err::kPathFileAccessError},   {EROFS, err::kPathFileAccessError},  {EISDIR, err::kPathFileAccessError}, {ETXTBSY, err::kPermissionDenied}, {EBUSY, err::kPermissionDenied},
 };
-constexpr int kOtherOutputError = 75;
+constexpr int kOtherOutputError = err::kPathFileAccessError;
 
 int OpenErrorNumber(int error, const MatchedPath& match, std::span<const ErrnoError> table,
                     int missing_file, int other) {
-  if (error == ENOENT) return match.DirectoryFound() ? missing_file : 76;
+  if (error == ENOENT) return match.DirectoryFound() ? missing_file : err::kPathNotFound;
   for (const ErrnoError& entry : table) {
     if (entry.error == error) return entry.number;
   }
@@ -71,7 +71,7 @@ void CloseAllAtEnd() {
 OpenFile& PrepareOpen(std::string_view name, int channel, MatchedPath& match) {
   const ShapedPath shaped = ShapeFileName(name);
   OpenFile& file = ChannelSlot(channel);
-  if (file.mode != ChannelMode::kFree) RunError(55);
+  if (file.mode != ChannelMode::kFree) RunError(err::kFileAlreadyOpen);
   AtEndOfRun(CloseAllAtEnd);
   match = MatchFileName(shaped);
   return file;
@@ -89,7 +89,7 @@ bool OpenElsewhere(dev_t device, ino_t inode) {
 
 OpenFile& InputChannel(int channel, int output_error) {
   OpenFile& file = ChannelSlot(channel);
-  if (file.mode == ChannelMode::kFree) RunError(52);
+  if (file.mode == ChannelMode::kFree) RunError(err::kBadFileNameOrNumber);
   if (file.mode == ChannelMode::kOutput) RunError(output_error);
   return file;
 }
@@ -108,12 +108,12 @@ void OpenInput(std::string_view name, int channel) {
   OpenFile& file = PrepareOpen(name, channel, match);
   const int fd = OpenRetrying(match.path, O_RDONLY);
   if (fd < 0) {
-    RunError(OpenErrorNumber(errno, match, kInputErrors, 53, kOtherInputError));
+    RunError(OpenErrorNumber(errno, match, kInputErrors, err::kFileNotFound, kOtherInputError));
   }
   struct stat status;
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(fd);
-    RunError(75);  // a directory is not a file to read
+    RunError(err::kPathFileAccessError);  // a directory is not a file to read
   }
   AttachInput(file, fd, match.path, status.st_dev, status.st_ino);
 }
@@ -134,7 +134,7 @@ void OpenOutput(std::string_view name, int channel) {
   }
   if (OpenElsewhere(status.st_dev, status.st_ino)) {
     ::close(fd);
-    RunError(55);
+    RunError(err::kFileAlreadyOpen);
   }
   // Only a regular file has contents to remove (not a terminal, a pipe).
   AttachOutput(file, fd, match.path, status.st_dev, status.st_ino, S_ISREG(status.st_mode));
@@ -145,7 +145,7 @@ void ReadRecord(int channel, std::string& line) {
   unsigned char byte;
   if (!PeekInput(file, byte) || byte == 26) {
     file.at_end = true;
-    RunError(62);
+    RunError(err::kInputPastEndOfFile);
   }
   line.clear();
   bool after_line_feed = false;  // the last byte kept was a line feed
@@ -206,8 +206,8 @@ void CloseFiles(std::initializer_list<int> channels) {
 
 Target& Channel(int channel) {
   OpenFile& file = ChannelSlot(channel);
-  if (file.mode == ChannelMode::kFree) RunError(52);
-  if (file.mode == ChannelMode::kInput) RunError(54);
+  if (file.mode == ChannelMode::kFree) RunError(err::kBadFileNameOrNumber);
+  if (file.mode == ChannelMode::kInput) RunError(err::kBadFileMode);
   return file.target;
 }
 

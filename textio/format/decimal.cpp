@@ -251,7 +251,7 @@ Decimal ExpandBinary(bool negative, std::uint64_t m, int q) {
 }  // namespace
 
 Decimal ExpandSingle(SINGLE value) {
-  if (!std::isfinite(value)) RunError(6);
+  if (!std::isfinite(value)) RunError(err::kOverflow);
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint64_t fraction = bits & 0x7FFFFF;
@@ -261,7 +261,7 @@ Decimal ExpandSingle(SINGLE value) {
 }
 
 Decimal ExpandDouble(double value) {
-  if (!std::isfinite(value)) RunError(6);
+  if (!std::isfinite(value)) RunError(err::kOverflow);
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

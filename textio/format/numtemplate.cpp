@@ -101,7 +101,7 @@ NumericField NumberTemplate::TakeField(Target& target, std::string& out) {
     ScanLiteral(out);
     if (!pending_) {
       if (!out.empty()) target.Write(out);
-      RunError(5);
+      RunError(err::kIllegalFunctionCall);
     }
   }
   return *pending_;
@@ -119,7 +119,7 @@ void NumberTemplate::WriteString(Target& target) {
   std::string out;
   TakeField(target, out);
   if (!out.empty()) target.Write(out);
-  RunError(13);
+  RunError(err::kTypeMismatch);
 }
 
 }  // namespace textio

@@ -55,8 +55,8 @@ bool FitsLong(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
 // Consumes a type mark; "%" and "&" need a plain integer that fits them.
 void TakeTypeMark(char mark, bool plain_integer, double value) {
-  if (mark == '%' && !(plain_integer && FitsInteger(value))) RunError(13);
-  if (mark == '&' && !(plain_integer && FitsLong(value))) RunError(13);
+  if (mark == '%' && !(plain_integer && FitsInteger(value))) RunError(err::kTypeMismatch);
+  if (mark == '&' && !(plain_integer && FitsLong(value))) RunError(err::kTypeMismatch);
 }
 
 bool IsTypeMark(char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
@@ -74,7 +74,7 @@ double ParseRadix(Cursor& in) {
   std::uint64_t value = 0;
   for (int d; (d = DigitValue(in.Peek(), base)) >= 0; in.Advance()) {
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    if (value > 0xFFFFFFFFu) RunError(6);
+    if (value > 0xFFFFFFFFu) RunError(err::kOverflow);
   }
   double result;
   if (value <= 0xFFFF) {
@@ -158,7 +158,7 @@ double ParseNumber(std::string_view text) {
   double value = 0.0;
   if (digits != 0) {
     value = Scale(digits, exponent);
-    if (std::isinf(value)) RunError(6);
+    if (std::isinf(value)) RunError(err::kOverflow);
     if (negative) value = -value;
   }
   if (const char mark = in.PeekSkipping(); IsTypeMark(mark)) {

@@ -12,19 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/run_program.hpp"
 #include "tests/tmux_pane.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgram;
 using testing_support::Pane;
+using testing_support::ProgramCommand;
 using testing_support::ReadFile;
 using testing_support::TmuxInstalled;
 
 // Runs the demo in the pane; it writes its process id into the pane's "pid".
 void StartDemo(const Pane& pane, const std::string& arguments, const std::string& before_shell = "",
                bool own_interrupt = false) {
-  const std::string demo = std::string(SITEHULL_BINARY_DIR) + "/tests/console_demo";
+  const std::string demo = ProgramCommand(BuiltProgram("tests/console_demo"));
   pane.Run(demo + " " + arguments + " " + pane.File("pid"), before_shell, own_interrupt);
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::BuiltProgram;
 using testing_support::Pane;
+using testing_support::ProgramCommand;
 using testing_support::Quote;
 using testing_support::ReadFile;
 using testing_support::ReadFixture;
@@ -212,7 +213,7 @@ TEST_P(ProgramsTty, DialogueScreenReportAndModes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "sites.dat", std::ios::binary) << c.sites;
 
-  pane.Run("cd " + Quote(dir.string()) + " && " + BuiltProgram(c.program) + " " + c.args,
+  pane.Run("cd " + Quote(dir.string()) + " && " + ProgramCommand(BuiltProgram(c.program)) + " " + c.args,
            "printf '\\033[H\\033[2J'; echo earlier text; ");
   for (const Reply& reply : c.replies) {
     ASSERT_TRUE(pane.WaitForRow(reply.row, reply.shown))

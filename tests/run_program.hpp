@@ -61,6 +61,16 @@ inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }
 
+// The words that start a built program: in a cross build the emulator that
+// runs the target's programs here (qemu-user), then the program itself.
+inline std::vector<std::string> ProgramWords(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream emulator(SITEHULL_EMULATOR);
+  for (std::string word; emulator >> word;) words.push_back(word);
+  words.push_back(program);
+  return words;
+}
+
 // Runs `program` with `args` in `dir`, feeding `input` on standard input
 // (a pipe that closes after it). No terminal is involved.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -68,6 +78,11 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   int in_pipe[2];
   int out_pipe[2];
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
+  std::vector<std::string> words = ProgramWords(program);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], STDIN_FILENO);
@@ -79,10 +94,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     // No controlling terminal: the console model runs with nothing drawn.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(in_pipe[0]);

@@ -619,6 +619,13 @@ TEST(SoftExtMatchesHardware, ComparisonsNegationAndAbs) {
   }
   mismatches.Expect("compare", n);
 }
+#else
+// The hardware reference is the x87 extended format, which this processor's
+// long double is not.
+TEST(SoftExtMatchesHardware, NeedsTheX87Format) {
+  GTEST_SKIP() << "long double has a " << LDBL_MANT_DIG
+               << "-bit significand here, not the x87 64-bit one: no hardware to compare with";
+}
 #endif
 
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/run_program.hpp"
+
 namespace testing_support {
 
 // `text` as one word for sh, in single quotes.
@@ -43,6 +45,14 @@ inline std::string Output(const std::string& command) {
     ::pclose(pipe);
   }
   return out;
+}
+
+// A built program as the start of a command line for sh (through the
+// emulator in a cross build).
+inline std::string ProgramCommand(const std::string& program) {
+  std::string command;
+  for (const auto& word : ProgramWords(program)) command += (command.empty() ? "" : " ") + Quote(word);
+  return command;
 }
 
 inline bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }

@@ -1,0 +1,14 @@
+# Shared by the cross toolchain files: Debian's cross compiler for
+# CROSS_TRIPLE, the target's libraries under /usr/CROSS_TRIPLE, programs
+# linked statically so that qemu-user runs them without a target root, and
+# the emulator through which CMake, ctest and the tests start them.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${CROSS_TRIPLE}-gcc-12)
+set(CMAKE_CXX_COMPILER ${CROSS_TRIPLE}-g++-12)
+set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR})

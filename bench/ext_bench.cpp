@@ -25,6 +25,7 @@
 
 #include "core/arrays.hpp"
 #include "core/year.hpp"
+#include "patchsum/params.hpp"
 #include "textio/arith/ext.hpp"
 #include "textio/arith/runerror.hpp"
 #include "textio/arith/soft_ext.hpp"
@@ -173,7 +174,7 @@ void Replica(benchmark::State& state) {
 
 void Core(benchmark::State& state) {
   const Years& years = TestYears();
-  const core::YearParams params = core::PatchsumYearParams();
+  const core::YearParams params = patchsum::MakeYearParams();
   PointArray work;
   Point scratch;
   for (auto _ : state) {

@@ -47,16 +47,19 @@ constexpr textio::ProgramInfo kProgram{"PATCHSUM", kNumberedLines, kEnd};
 // Everything the run keeps, alive for the whole run.
 struct RunState {
   INTEGER num_args = 0;
-  core::ArgArray args;
+  core::ArgArray args;        // upper-cased, as the command tail is
+  core::ArgArray typed_args;  // the same in the letters typed
   std::string input_name;
   core::SiteData site_file{kInput};
 };
 
-int RunStep(RunState& run, std::string_view tail, int step) {
+int RunStep(RunState& run, const core::CommandLine& command_line, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, tail);
-      run.input_name = run.args(1);
+      core::SplitCommandLine(run.num_args, run.args, 1, command_line.tail);
+      // The same argument as typed: the name to match the file by.
+      core::SplitCommandLine(run.num_args, run.typed_args, 1, command_line.typed_tail);
+      run.input_name = run.typed_args(1);
       return run.num_args == 0 ? kAskFileName : kSetTrap;
     case kAskFileName:
       textio::AskLine("ENTER DATA FILE NAME AND EXTENSION:     ", run.input_name);
@@ -119,10 +122,10 @@ int RunStep(RunState& run, std::string_view tail, int step) {
 
 }  // namespace
 
-int Run(std::string_view command_tail) {
+int Run(const core::CommandLine& command_line) {
   RunState run;
   return textio::RunMainFlow(kProgram, kSplitArguments,
-                             [&](int step) { return RunStep(run, command_tail, step); });
+                             [&](int step) { return RunStep(run, command_line, step); });
 }
 
 }  // namespace patchsum

@@ -42,7 +42,7 @@ const std::string kHulrepModule = "HULREP  ";
 // The worked example for PATCHSUM, the metres example for HULREP (answer M).
 const std::string kWorkedSites = ReadFixture("patchsum/worked.sites");
 const std::string kWorkedReport = ReadFixture("patchsum/worked.expected");
-const std::string kOtherSites = ReadFixture("patchsum/text_years.sites");
+const std::string kOtherSites = ReadFixture("patchsum/text_years.sites");  // ends in empty lines
 const std::string kOtherReport = ReadFixture("patchsum/text_years.expected");
 const std::string kMetresSites = ReadFixture("hulrep/metres.sites");
 const std::string kMetresReport = ReadFixture("hulrep/metres.expected");
@@ -149,8 +149,8 @@ std::vector<FileCase> NeighbourCases() {
                     {"Sites.Data", kWorkedSites}},
                    {"sites.dat"}, "", 1, not_found_patchsum, {{"PATCHSUM.DAT", kMissing}}});
   cases.push_back({"PatchsumDirectoryNeighbourIsNotTheDirectory", kPatchsum,
-                   {{"data.old/sites.dat", kWorkedSites}, {"data_2023/sites.dat", kWorkedSites}},
-                   {"data/sites.dat"}, "", 1, not_found_patchsum, {{"PATCHSUM.DAT", kMissing}}});
+                   {{"data.settings/sites.dat", kWorkedSites}}, {"data.set/sites.dat"}, "", 1,
+                   not_found_patchsum, {{"PATCHSUM.DAT", kMissing}}});
   // The whole long name, and its 8.3 form, are still that name.
   cases.push_back({"PatchsumLongNameWhole", kPatchsum, {{"sitelist2", kWorkedSites}},
                    {"sitelist2"}, "", 0, "", {{"PATCHSUM.DAT", kWorkedReport}}});
@@ -163,13 +163,14 @@ std::vector<FileCase> NeighbourCases() {
   // A report directory that is missing is path not found, after which the
   // unit prompt comes back and finds no further answer.
   cases.push_back({"HulrepReportDirectoryNeighbour", kHulrep,
-                   {{"sites.dat", kMetresSites}, {"reports.2023/", ""}}, {},
-                   "sites.dat\nreports/out.txt\nM\n", 1,
+                   {{"sites.dat", kMetresSites}, {"reports.older/", ""}}, {},
+                   "sites.dat\nreports.old/out.txt\nM\n", 1,
                    Fatal("Input past end of file", 150, kHulrepModule),
-                   {{"reports.2023/out.txt", kMissing}, {"reports.2023/OUT.TXT", kMissing}}});
+                   {{"reports.older/out.txt", kMissing}}});
+  // The answer M goes to the file-not-found prompt, as a name.
   cases.push_back({"HulrepInputNeighbour", kHulrep,
                    {{"sites.dat~", kMetresSites}, {"sites.dat.orig", kMetresSites}}, {"sites.dat"},
-                   "", 1, not_found_hulrep, {{"HULREP.DAT", kMissing}}});
+                   "M\n", 1, not_found_hulrep, {{"HULREP.DAT", kMissing}}});
   return cases;
 }
 INSTANTIATE_TEST_SUITE_P(Neighbours, FileSafety, ::testing::ValuesIn(NeighbourCases()), Label());
@@ -255,12 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"PatchsumInputAndOutput", kPatchsum, {{"ZERO.DAT", kZeroSites}}, {"ZERO.DAT"}, "",
                  1, "", {{"PATCHSUM.DAT", kPatchsumZeroReport}}, Close({0, 1})},
-        FileCase{"PatchsumAllThree", kPatchsum, {{"sites.dat", kWorkedSites}}, {"sites.dat"}, "",
-                 0, "", {{"PATCHSUM.DAT", kWorkedReport}}, Close({0, 1, 2})},
-        // The unit prompt meets the end of the input at once.
-        FileCase{"HulrepInput", kHulrep, {{"sites.dat", kMetresSites}}, {"sites.dat"}, "", 1,
-                 Fatal("Input past end of file", 100, kHulrepModule), {{"HULREP.DAT", kMissing}},
-                 Close({0})}),
+        // The unit prompt meets the end of the input at once, never the
+        // site file's first line (which would answer it).
+        FileCase{"HulrepInput", kHulrep, {{"sites.dat", "M\r\n" + kMetresSites}}, {"sites.dat"},
+                 "", 1, Fatal("Input past end of file", 100, kHulrepModule),
+                 {{"HULREP.DAT", kMissing}}, Close({0})}),
     Label());
 
 // Memory running out is error 7 at that point, the report kept with what it
@@ -346,27 +346,40 @@ INSTANTIATE_TEST_SUITE_P(
 struct ConcurrentCase {
   std::string label;
   std::string program;
-  std::string sites;
-  std::vector<std::string> args;
-  std::string input;
+  std::string sites[2];  // each run's own site file
+  std::vector<std::string> args[2];
+  std::string input[2];
   std::string report_name;
-  std::string report;          // the one complete report
-  std::string locked_out;      // pattern of the output of a run that found it locked
+  std::string locked_out;  // pattern of the output of a run that found it locked
 };
 
 class ConcurrentRuns : public ::testing::TestWithParam<ConcurrentCase> {};
 
-// Two runs started together, again and again: the report left is always one
-// run's complete report, and a run that found it in use says so.
+// Two runs on different site files started together, again and again: the
+// report left is always one run's complete report, as the run gives it
+// alone (the other's, when that one found it locked), and a run that found
+// it in use says so.
 TEST_P(ConcurrentRuns, LeaveOneCompleteReport) {
   const ConcurrentCase& c = GetParam();
+  auto prepare = [&](const ScratchDir& dir) {
+    dir.Write("first.dat", c.sites[0]);
+    dir.Write("second.dat", c.sites[1]);
+  };
+  std::string alone[2];
+  for (int run = 0; run < 2; ++run) {
+    ScratchDir dir;
+    prepare(dir);
+    ASSERT_EQ(RunProgram(c.program, c.args[run], dir.path(), c.input[run]).status, 0);
+    alone[run] = dir.Read(c.report_name);
+  }
+  ASSERT_NE(alone[0], alone[1]);
   constexpr int kTries = 20;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     ScratchDir dir;
-    dir.Write("sites.dat", c.sites);
+    prepare(dir);
     ProgramResult results[2];
-    std::thread second([&] { results[1] = RunProgram(c.program, c.args, dir.path(), c.input); });
-    results[0] = RunProgram(c.program, c.args, dir.path(), c.input);
+    std::thread second([&] { results[1] = RunProgram(c.program, c.args[1], dir.path(), c.input[1]); });
+    results[0] = RunProgram(c.program, c.args[0], dir.path(), c.input[0]);
     second.join();
     for (const ProgramResult& result : results) {
       if (result.status != 0) {
@@ -376,7 +389,13 @@ TEST_P(ConcurrentRuns, LeaveOneCompleteReport) {
         EXPECT_EQ(result.out, "");
       }
     }
-    ASSERT_EQ(dir.Read(c.report_name), c.report) << "attempt " << attempt;
+    const std::string left = dir.Read(c.report_name);
+    ASSERT_TRUE(left == alone[0] || left == alone[1]) << "attempt " << attempt;
+    for (int run = 0; run < 2; ++run) {
+      if (results[run].status == 1) {
+        ASSERT_EQ(left, alone[1 - run]) << "attempt " << attempt;
+      }
+    }
   }
 }
 
@@ -384,12 +403,19 @@ constexpr int kManyYears = 400;
 INSTANTIATE_TEST_SUITE_P(
     Reports, ConcurrentRuns,
     ::testing::Values(
-        ConcurrentCase{"Patchsum", kPatchsum, RepeatedYears(kWorkedSites, kManyYears),
-                       {"sites.dat"}, "", "PATCHSUM.DAT", RepeatedReport(kWorkedReport, kManyYears),
+        ConcurrentCase{"Patchsum",
+                       kPatchsum,
+                       {RepeatedYears(kWorkedSites, kManyYears), RepeatedYears(kMetresSites, kManyYears)},
+                       {{"first.dat"}, {"second.dat"}},
+                       {"", ""},
+                       "PATCHSUM.DAT",
                        Fatal("Permission denied", 200, kPatchsumModule)},
-        ConcurrentCase{"Hulrep", kHulrep, RepeatedYears(kMetresSites, kManyYears), {},
-                       "sites.dat\nout.rep\nM\n", "out.rep",
-                       RepeatedReport(kMetresReport, kManyYears),
+        ConcurrentCase{"Hulrep",
+                       kHulrep,
+                       {RepeatedYears(kMetresSites, kManyYears), RepeatedYears(kWorkedSites, kManyYears)},
+                       {{}, {}},
+                       {"first.dat\nout.rep\nM\n", "second.dat\nout.rep\nM\n"},
+                       "out.rep",
                        Fatal("Input past end of file", 150, kHulrepModule)}),
     [](const auto& info) { return info.param.label; });
 

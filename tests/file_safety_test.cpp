@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <new>
 #include <string>
@@ -377,10 +378,26 @@ TEST_P(ConcurrentRuns, LeaveOneCompleteReport) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     ScratchDir dir;
     prepare(dir);
+    // Both children wait for one byte each on the same pipe, written once
+    // both are there: the programs start at the same moment.
+    int go[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const auto wait_for_go = [&go] {
+      char byte;
+      if (::read(go[0], &byte, 1) != 1) ::_exit(125);
+    };
     ProgramResult results[2];
-    std::thread second([&] { results[1] = RunProgram(c.program, c.args[1], dir.path(), c.input[1]); });
-    results[0] = RunProgram(c.program, c.args[0], dir.path(), c.input[0]);
-    second.join();
+    std::thread runs[2];
+    for (int run = 0; run < 2; ++run) {
+      runs[run] = std::thread([&, run] {
+        results[run] = RunProgram(c.program, c.args[run], dir.path(), c.input[run], wait_for_go);
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    for (std::thread& run : runs) run.join();
+    ::close(go[0]);
+    ::close(go[1]);
     for (const ProgramResult& result : results) {
       if (result.status != 0) {
         EXPECT_EQ(result.status, 1);
@@ -399,7 +416,7 @@ TEST_P(ConcurrentRuns, LeaveOneCompleteReport) {
   }
 }
 
-constexpr int kManyYears = 400;
+constexpr int kManyYears = 2000;
 INSTANTIATE_TEST_SUITE_P(
     Reports, ConcurrentRuns,
     ::testing::Values(

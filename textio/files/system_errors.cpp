@@ -7,7 +7,8 @@
 namespace textio {
 namespace {
 
-// 0: the call's default (kDefaults below).
+// One errno's error for each call; kNot where the call's own default (the
+// last row) stands.
 struct ErrnoRow {
   int error;
   int open_input;
@@ -34,28 +35,30 @@ constexpr ErrnoRow kRows[] = {
     {ETXTBSY, err::kPermissionDenied, err::kPermissionDenied, kNot},
     {EBUSY, err::kPermissionDenied, err::kPermissionDenied, kNot},
 };
+// Every other errno.
+constexpr ErrnoRow kOtherwise = {0, err::kFileNotFound, err::kPathFileAccessError,
+                                 err::kDeviceIoError};
 
-constexpr int kDefaults[] = {err::kFileNotFound, err::kPathFileAccessError, err::kDeviceIoError};
-
-int Column(const ErrnoRow& row, FileCall call) {
+constexpr int ErrnoRow::*ColumnOf(FileCall call) {
   switch (call) {
     case FileCall::kOpenInput:
-      return row.open_input;
+      return &ErrnoRow::open_input;
     case FileCall::kOpenOutput:
-      return row.open_output;
+      return &ErrnoRow::open_output;
     case FileCall::kWrite:
-      return row.write;
+      break;
   }
-  return kNot;
+  return &ErrnoRow::write;
 }
 
 }  // namespace
 
 int SystemErrorNumber(int error, FileCall call) {
+  const auto column = ColumnOf(call);
   for (const ErrnoRow& row : kRows) {
-    if (row.error == error && Column(row, call) != kNot) return Column(row, call);
+    if (row.error == error && row.*column != kNot) return row.*column;
   }
-  return kDefaults[static_cast<int>(call)];
+  return kOtherwise.*column;
 }
 
 }  // namespace textio

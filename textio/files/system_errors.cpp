@@ -18,8 +18,9 @@ struct ErrnoRow {
 
 constexpr int kNot = 0;
 
-// Linux's file locks never refuse an open; a busy file is the nearest thing
-// to a file in use by another program (70).
+// An open never fails on a lock (OpenOutput tests a report's lock after the
+// open); of the open's own failures, a busy file is the nearest thing to a
+// file in use by another program (70).
 constexpr ErrnoRow kRows[] = {
     // errno    open input                 open output                write
     {ENOTDIR, err::kPathNotFound, err::kPathNotFound, kNot},

@@ -268,7 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
 // holds. A year field far larger than the address space the run may use.
 // (The address sanitizer reserves far more address space than the limit and
 // ends the run itself when an allocation fails: not in such builds.)
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(ADDRESS_SANITIZER)
 constexpr rlim_t kAddressSpace = 32 << 20;
 const std::string kHugeYear = "1995" + std::string(24 << 20, '1') + " 1 1 1 1 1\r\n";
 INSTANTIATE_TEST_SUITE_P(

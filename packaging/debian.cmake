@@ -6,14 +6,16 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Site hull maintainers <maintainers@sitehull.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "yearly burned areas of mapped fire sites")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Console programs for fire ecologists. They read a site file, a list of \
-mapped fire locations followed by one record per year that flags the \
-sites that burned, build the convex hull of every year's sites, and \
-report each year's area and its share of the area of all sites.\n\n\
-patchsum reports in acres, hulrep in hectares with a running display. \
-Their reports are the same, byte for byte, as those of the programs' \
-earlier versions.")
+# The long description, in lines that fit a terminal as Debian wants them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Console programs for fire ecologists. They read a site file, a list of"
+  "mapped fire locations followed by one record per year that flags the sites"
+  "that burned, build the convex hull of every year's sites and report each"
+  "year's area and its share of the area of all sites."
+  ""
+  "patchsum reports in acres, hulrep in hectares with a running display."
+  "Their reports are the same, byte for byte, as those of the programs'"
+  "earlier versions.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

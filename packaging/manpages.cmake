@@ -1,7 +1,10 @@
 # Manual pages: every program folder may hold NAME.1.scd beside its sources.
-# scdoc turns each into NAME.1 (the version filled in from the project), which
-# is installed gzip-compressed into man1. Where groff is present a test
-# renders each page and fails on any warning.
+# scdoc turns each into NAME.1, which is installed gzip-compressed into man1.
+# Before that the page is filled in: @PROJECT_VERSION@, @PROGRAM@ (the page's
+# name) and @MANUAL_X@ for each section text that the programs share,
+# packaging/manual/x.scd (itself filled in the same way; a dash in x is an
+# underscore in the variable). Where groff is present a test renders each page
+# and fails on any warning.
 find_program(SCDOC scdoc)
 find_program(GROFF groff)
 file(GLOB MANPAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*.1.scd)
@@ -11,9 +14,20 @@ if(NOT SCDOC)
   set(MANPAGE_SOURCES "")
 endif()
 
+file(GLOB MANUAL_PARTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/manual/*.scd)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MANUAL_PARTS})
+
 set(MANPAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
 foreach(source ${MANPAGE_SOURCES})
   get_filename_component(page ${source} NAME_WLE)  # patchsum.1
+  get_filename_component(PROGRAM ${page} NAME_WLE)  # patchsum
+  foreach(part ${MANUAL_PARTS})
+    get_filename_component(name ${part} NAME_WE)
+    string(TOUPPER "MANUAL_${name}" variable)
+    string(REPLACE "-" "_" variable ${variable})
+    file(READ ${part} text)
+    string(CONFIGURE "${text}" ${variable} @ONLY)
+  endforeach()
   set(filled ${MANPAGE_DIR}/${page}.scd)
   set(roff ${MANPAGE_DIR}/${page})
   configure_file(${source} ${filled} @ONLY)

@@ -16,8 +16,16 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "patchsum reports in acres, hulrep in hectares with a running display."
   "Their reports are the same, byte for byte, as those of the programs'"
   "earlier versions.")
+if(TARGET sitehull)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\n"
+    "sitehull gives the same numbers as CSV or JSON tables, GeoJSON layers for\n"
+    "GIS and SVG pictures of every year's hull.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The package's directories get the usual mode whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The first packaging of an upstream version is its Debian revision 1.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -28,8 +36,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Checked when cpack runs: the changelog must speak of the version packed.
-set(SITEHULL_CHANGELOG ${CMAKE_CURRENT_SOURCE_DIR}/changelog)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_checks.cmake)
-configure_file(package_checks.cmake.in package_checks.cmake @ONLY)
+set(SITEHULL_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/package_checks.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_checks.cmake.in ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
 
 include(CPack)

@@ -91,6 +91,7 @@ struct FileCase {
   std::string out;  // pattern of standard output
   Files after;      // the bytes each file holds afterwards, or kMissing
   std::function<void()> in_child = {};
+  bool limits_address_space = false;  // in_child limits the run's address space
 };
 
 void WriteFiles(const ScratchDir& dir, const Files& files) {
@@ -118,6 +119,9 @@ class FileSafety : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileSafety, StatusMessageAndFilesLeft) {
   const FileCase& c = GetParam();
+  if (c.limits_address_space && testing_support::Emulated()) {
+    GTEST_SKIP() << "qemu-user keeps address-space limits to itself: none reaches the program";
+  }
   ScratchDir dir;
   WriteFiles(dir, c.before);
   const ProgramResult result = RunProgram(c.program, c.args, dir.path(), c.input, c.in_child);
@@ -283,10 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"Patchsum", kPatchsum, {{"sites.dat", kWorkedSites + kHugeYear}}, {"sites.dat"}, "",
                  1, Fatal("Out of memory", 200, kPatchsumModule), {{"PATCHSUM.DAT", kWorkedReport}},
-                 Limit(RLIMIT_AS, kAddressSpace)},
+                 Limit(RLIMIT_AS, kAddressSpace), true},
         FileCase{"Hulrep", kHulrep, {{"sites.dat", kMetresSites + kHugeYear}}, {"sites.dat"},
                  "M\n", 1, Fatal("Input past end of file", 150, kHulrepModule),
-                 {{"HULREP.DAT", kMetresReport}}, Limit(RLIMIT_AS, kAddressSpace)}),
+                 {{"HULREP.DAT", kMetresReport}}, Limit(RLIMIT_AS, kAddressSpace), true}),
     Label());
 #endif
 

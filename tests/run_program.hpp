@@ -62,6 +62,9 @@ inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }
 
+// Whether the tests and the programs run under an emulator (a cross build).
+inline bool Emulated() { return SITEHULL_EMULATOR[0] != '\0'; }
+
 // The words that start a built program: in a cross build the emulator that
 // runs the target's programs here (qemu-user), then the program itself.
 inline std::vector<std::string> ProgramWords(const std::string& program) {

@@ -36,7 +36,7 @@ void BM_ReadLongSiteLine(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
   const std::string path = WriteSiteFile(bytes);
   std::string line;
-  core::FieldArray fields;
+  core::Fields fields;
   core::PointArray sites, work;
   for (auto _ : state) {
     textio::OpenInput(path, 1);

@@ -11,7 +11,9 @@
 // Per run: wall time, years per second and the child's peak resident memory
 // (wait4's ru_maxrss), which must not grow with the number of year records
 // (10,000, 100,000 and 400,000). At the end a table gives each HULREP run's
-// time over PATCHSUM's on the same file.
+// time over PATCHSUM's on the same file, and PATCHSUM's time per year over
+// the year evaluation alone: the same file's years evaluated in this process
+// by the core, without the reading, the splitting and the report.
 //
 // The programs are found beside this benchmark's build directory
 // (BUILD/bench/programs_bench finds BUILD/patchsum/patchsum and
@@ -40,6 +42,11 @@
 #include <vector>
 
 #include "bench/terminal_child.hpp"
+#include "core/sitefile.hpp"
+#include "core/year.hpp"
+#include "patchsum/params.hpp"
+#include "textio/arith/runerror.hpp"
+#include "textio/files/files.hpp"
 
 namespace {
 
@@ -271,6 +278,61 @@ void BM_Program(benchmark::State& state, Layout layout, Mode mode) {
   g_results[{static_cast<int>(layout), years, static_cast<int>(mode)}] = {seconds / runs, peak_kb};
 }
 
+// The flagged sites of every year of a site file, in the order the reader
+// puts them into Work.
+struct FlaggedYears {
+  std::vector<core::Point> points;
+  std::vector<std::size_t> start;  // year i is points[start[i]..start[i + 1])
+};
+
+FlaggedYears ReadFlaggedYears(const fs::path& file) {
+  FlaggedYears years;
+  textio::OpenInput(file.string(), 1);
+  core::SiteData data(1);
+  core::ReadFirstLine(data);
+  core::ReadSites(data);
+  core::Year year;
+  while (core::SelectNextYear(data, year)) {
+    years.start.push_back(years.points.size());
+    for (int i = 1; i <= year.k; ++i) years.points.push_back(data.work(i));
+  }
+  years.start.push_back(years.points.size());
+  textio::CloseFiles();
+  return years;
+}
+
+// Mean time per year of the year evaluation alone, by layout and years.
+std::map<std::pair<int, int>, double> g_evaluation;
+
+void BM_YearEvaluationAlone(benchmark::State& state, Layout layout) {
+  const int years = static_cast<int>(state.range(0));
+  FlaggedYears flagged;
+  try {
+    flagged = ReadFlaggedYears(SiteFileDir(layout, years) / "sites.dat");
+  } catch (const textio::RunErrorSignal& error) {
+    state.SkipWithError(("error " + std::to_string(error.number) + " reading the site file").c_str());
+    return;
+  }
+  const core::YearParams params = patchsum::MakeYearParams();
+  core::PointArray work;
+  core::Point scratch;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (std::size_t y = 0; y + 1 < flagged.start.size(); ++y) {
+      int k = 0;
+      for (std::size_t i = flagged.start[y]; i < flagged.start[y + 1]; ++i) work(++k) = flagged.points[i];
+      benchmark::DoNotOptimize(core::EvaluateYear(static_cast<core::INTEGER>(k), work, scratch, params));
+    }
+    const double pass = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(pass);
+    seconds += pass;
+  }
+  const double per_year = seconds / static_cast<double>(state.iterations()) / years;
+  state.counters["years_per_s"] = 1 / per_year;
+  g_evaluation[{static_cast<int>(layout), years}] = per_year;
+}
+
 void Add(const std::string& name, Layout layout, Mode mode, int years, int runs) {
   benchmark::RegisterBenchmark(name.c_str(), BM_Program, layout, mode)
       ->UseManualTime()
@@ -290,6 +352,13 @@ void Register() {
       Add(name, layout, mode, 100000, 3);
       if (layout == Layout::kSpread) Add(name, layout, mode, 400000, 1);
     }
+    benchmark::RegisterBenchmark(
+        (std::string("year_evaluation_alone/") + kLayoutNames[static_cast<int>(layout)]).c_str(),
+        BM_YearEvaluationAlone, layout)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Arg(100000);
   }
 }
 
@@ -306,6 +375,16 @@ void PrintSummary() {
     std::printf("%-10s %7d %16.3f %19.3f %9ld %9ld %9ld\n", kLayoutNames[layout], years,
                 tty->second.first / patchsum.first, quiet->second.first / patchsum.first,
                 patchsum.second, quiet->second.second, tty->second.second);
+  }
+  std::printf("\nPATCHSUM's time per year over the year evaluation alone:\n");
+  std::printf("%-10s %7s %14s %16s %7s\n", "layout", "years", "patchsum_us", "evaluation_us", "ratio");
+  for (const auto& [key, evaluation] : g_evaluation) {
+    const auto [layout, years] = key;
+    const auto patchsum = g_results.find({layout, years, static_cast<int>(Mode::kPatchsum)});
+    if (patchsum == g_results.end()) continue;
+    const double per_year = patchsum->second.first / years;
+    std::printf("%-10s %7d %14.3f %16.3f %7.2f\n", kLayoutNames[layout], years, per_year * 1e6,
+                evaluation * 1e6, per_year / evaluation);
   }
 }
 

@@ -48,7 +48,7 @@ std::string HalfFlaggedYear() {
 void BM_Year(benchmark::State& state, Layout layout, const core::YearParams& params) {
   const PointArray sites = MakeSites(layout);
   const std::string line = HalfFlaggedYear();
-  core::FieldArray fields;
+  core::Fields fields;
   PointArray work;
   core::Point scratch;
   for (auto _ : state) {

@@ -18,6 +18,10 @@
 // The programs are found beside this benchmark's build directory
 // (BUILD/bench/programs_bench finds BUILD/patchsum/patchsum and
 // BUILD/hulrep/hulrep), or under $SITEHULL_PROGRAMS_DIR.
+//
+// patchsum_long_line/MB runs PATCHSUM on a site file with one year record of
+// MB megabytes, nearly all of it one field: its peak memory over the line's
+// length must stay near 1 (the line is held once).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -301,6 +305,33 @@ FlaggedYears ReadFlaggedYears(const fs::path& file) {
   return years;
 }
 
+// A year record of `megabytes` MB whose third field is nearly all of it.
+void BM_LongLine(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  const fs::path dir = g_scratch / ("long-line-" + std::to_string(state.range(0)));
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "sites.dat", std::ios::binary);
+    out << "0 0\r\n3000 500\r\n2500 3000\r\n\r\n1990 1 1 1\r\n1991 1 ";
+    const std::string block(1 << 20, '0');
+    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    out << " 1\r\n1992 0 1 1\r\n";
+  }
+  long peak_kb = 0;
+  for (auto _ : state) {
+    const ChildRun run = RunWithoutTerminal(dir, "patchsum/patchsum", "");
+    if (!run.error.empty()) {
+      state.SkipWithError(run.error.c_str());
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    peak_kb = std::max(peak_kb, run.peak_rss_kb);
+  }
+  fs::remove(dir / "sites.dat");
+  state.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
+  state.counters["peak_over_line"] = static_cast<double>(peak_kb) * 1024 / static_cast<double>(bytes);
+}
+
 // Mean time per year of the year evaluation alone, by layout and years.
 std::map<std::pair<int, int>, double> g_evaluation;
 
@@ -360,6 +391,12 @@ void Register() {
         ->Iterations(3)
         ->Arg(100000);
   }
+  benchmark::RegisterBenchmark("patchsum_long_line", BM_LongLine)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Arg(64)
+      ->Arg(512);
 }
 
 void PrintSummary() {

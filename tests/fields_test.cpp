@@ -107,8 +107,9 @@ TEST(Fields, KeepsTheFirstHundredFields) {
 TEST(Fields, LongRunsOfBlanksAndLongFields) {
   const std::string blanks(37, ' ');
   const std::string digits = "123456789012345678901234567890";
+  const std::string line = blanks + digits + blanks + "1" + blanks + digits + " 1" + blanks;
   Fields fields;
-  fields.Split(blanks + digits + blanks + "1" + blanks + digits + " 1" + blanks);
+  fields.Split(line);
   EXPECT_EQ(Describe(fields), "5 '" + digits + "' '1' ones 2 4");
 }
 

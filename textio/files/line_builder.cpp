@@ -10,6 +10,14 @@ void LineBuilder::Append(const char* bytes, std::size_t count) {
     // grows as it is.
     const std::size_t room = std::max(line_.capacity(), kPiece) - line_.size();
     const std::size_t taken = std::min(count, room);
+    if (line_.size() + taken > line_.capacity() && 2 * line_.capacity() > kPiece) {
+      // Doubling would pass one piece: the line grows to exactly one piece
+      // (fresh storage takes the size asked for, without doubling).
+      std::string grown;
+      grown.reserve(kPiece);
+      grown.append(line_);
+      line_.swap(grown);
+    }
     line_.append(bytes, taken);
     bytes += taken;
     count -= taken;

@@ -11,9 +11,10 @@
 // Per run: wall time, years per second and the child's peak resident memory
 // (wait4's ru_maxrss), which must not grow with the number of year records
 // (10,000, 100,000 and 400,000). At the end a table gives each HULREP run's
-// time over PATCHSUM's on the same file, and PATCHSUM's time per year over
-// the year evaluation alone: the same file's years evaluated in this process
-// by the core, without the reading, the splitting and the report.
+// time over PATCHSUM's on the same file, and each program's time per year
+// (HULREP's without a terminal) over the year evaluation alone: the same
+// file's years evaluated in this process by the core, without the reading,
+// the splitting and the report.
 //
 // The programs are found beside this benchmark's build directory
 // (BUILD/bench/programs_bench finds BUILD/patchsum/patchsum and
@@ -413,15 +414,19 @@ void PrintSummary() {
                 tty->second.first / patchsum.first, quiet->second.first / patchsum.first,
                 patchsum.second, quiet->second.second, tty->second.second);
   }
-  std::printf("\nPATCHSUM's time per year over the year evaluation alone:\n");
-  std::printf("%-10s %7s %14s %16s %7s\n", "layout", "years", "patchsum_us", "evaluation_us", "ratio");
+  std::printf("\nTime per year of the whole program over the year evaluation alone:\n");
+  std::printf("%-10s %7s %14s %11s %12s %8s %8s\n", "layout", "years", "evaluation_us",
+              "patchsum_us", "hulrep_us", "patchsum", "hulrep");
   for (const auto& [key, evaluation] : g_evaluation) {
     const auto [layout, years] = key;
     const auto patchsum = g_results.find({layout, years, static_cast<int>(Mode::kPatchsum)});
-    if (patchsum == g_results.end()) continue;
-    const double per_year = patchsum->second.first / years;
-    std::printf("%-10s %7d %14.3f %16.3f %7.2f\n", kLayoutNames[layout], years, per_year * 1e6,
-                evaluation * 1e6, per_year / evaluation);
+    const auto quiet = g_results.find({layout, years, static_cast<int>(Mode::kHulrepNoTerminal)});
+    if (patchsum == g_results.end() || quiet == g_results.end()) continue;
+    const double patchsum_year = patchsum->second.first / years;
+    const double hulrep_year = quiet->second.first / years;
+    std::printf("%-10s %7d %14.3f %11.3f %12.3f %8.2f %8.2f\n", kLayoutNames[layout], years,
+                evaluation * 1e6, patchsum_year * 1e6, hulrep_year * 1e6, patchsum_year / evaluation,
+                hulrep_year / evaluation);
   }
 }
 

@@ -50,8 +50,14 @@ void Fields::Split(std::string_view line) {
   const char* const end = p + line.size();
   int c = 0;
   while (c < kMaxFields) {
-    p = SkipBlanks(p, end);
     ++c;
+    if (c >= 3 && end - p >= 2 && p[0] != ' ' && p[1] == ' ') {
+      // The usual flag: one character, then one blank.
+      one_[c] = p[0] == '1';
+      p += 2;
+      continue;
+    }
+    p = SkipBlanks(p, end);
     if (p == end) {
       // Only blanks were left (or nothing): they make one last, empty field.
       Set(c, std::string_view());

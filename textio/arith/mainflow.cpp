@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -68,12 +69,22 @@ int NumberedLineOf(const ProgramInfo& program, int step) {
   return line;
 }
 
+// The run's end has begun: no more stops by signal, and on the terminal the
+// signal keys are keys until the run has ended.
+void BeginEnd() {
+  BeginRunEnd();
+  if (hooks.begin_end) hooks.begin_end();
+}
+
+// A run stopped by a signal ends by that signal once it has left.
 int Finish(int status) {
   if (hooks.leave) hooks.leave();
+  if (StopSignalNumber() != 0) EndByStopSignal();
   return status;
 }
 
 int FatalReport(const ProgramInfo& program, int number, int step, std::uint16_t site) {
+  BeginEnd();
   WriteOut(FatalReportText(number, NumberedLineOf(program, step), program.module,
                            static_cast<unsigned>(std::max(step, 0)), site));
   RunEndActions();
@@ -104,9 +115,12 @@ std::string FatalReportText(int number, int line, std::string_view module, unsig
 int RunMainFlow(const ProgramInfo& program, int first_step,
                 const std::function<int(int step)>& run_step) {
   state = ErrorState{};
+  ResetStopState();
+  InstallStopSignals();
   int step = first_step;
   for (;;) {
     try {
+      Interrupted();  // a stop signal ends the run before its next step
       if (step == program.end_step) {
         if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();
@@ -124,7 +138,12 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
       }
     } catch (const FatalSignal&) {
       return FatalReport(program, state.number, state.place, state.site);
+    } catch (const RunStopped&) {
+      BeginRunEnd();
+      RunEndActions();
+      return Finish(kExitBreak);
     } catch (const ExitSignal& exit) {
+      BeginEnd();
       RunEndActions();
       if (exit.status == kExitBreak) HitAnyKey();
       return Finish(exit.status);

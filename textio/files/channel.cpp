@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -90,7 +91,7 @@ bool PeekInput(OpenFile& file, unsigned char& byte) {
     ssize_t n;
     do {
       n = ::read(file.fd, file.input.get(), kInputBufferSize);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && !Interrupted());
     if (n < 0) RunError(err::kDeviceIoError);
     file.pos = 0;
     file.fill = static_cast<std::size_t>(n);
@@ -112,6 +113,9 @@ void FlushOutput(OpenFile& file) {
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
+    // Only a pipe or a device blocks a write; one that a stop signal broke
+    // off is given up, so that the run still ends promptly.
+    if (n < 0 && errno == EINTR && StopSignalNumber() != 0) return;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RunError(WriteErrorNumber(errno));
     if (n == 0) RunError(err::kDiskFull);  // the disk took nothing
@@ -135,6 +139,13 @@ void CloseChannel(OpenFile& file) {
   Reset(file);
   if (failure) std::rethrow_exception(failure);
   if (!closed && output && close_error != EINTR) RunError(WriteErrorNumber(close_error));
+}
+
+void DropUnfinishedLine(OpenFile& file) {
+  if (file.mode != ChannelMode::kOutput) return;
+  const std::string_view held(file.output.data(), file.count);
+  const std::size_t last_end = held.rfind('\n');
+  file.count = last_end == std::string_view::npos ? 0 : last_end + 1;
 }
 
 int ChannelTarget::Column() const { return file_.column; }

@@ -82,6 +82,10 @@ void FlushOutput(OpenFile& file);
 // raised after the channel is free.
 void CloseChannel(OpenFile& file);
 
+// Drops what an output channel's buffer holds after its last line end: a
+// run stopped by a signal leaves its files on a whole line.
+void DropUnfinishedLine(OpenFile& file);
+
 // The run-time error for a failed write (or truncation) with this errno.
 int WriteErrorNumber(int error);
 

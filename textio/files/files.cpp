@@ -13,6 +13,7 @@
 #include "textio/files/filename.hpp"
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -54,11 +55,12 @@ int OpenRetrying(const std::string& path, int flags) {
 }
 
 // At the end of a run nothing can report a failure any more: every channel
-// is closed regardless.
+// is closed regardless. A run stopped by a signal writes whole lines only.
 void CloseAllAtEnd() {
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     OpenFile& file = ChannelSlot(channel);
     if (file.mode == ChannelMode::kFree) continue;
+    if (StopSignalNumber() != 0) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
     } catch (const RunErrorSignal&) {

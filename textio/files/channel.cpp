@@ -1,5 +1,6 @@
 #include "textio/files/channel.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,10 @@ void CloseChannel(OpenFile& file) {
 
 void DropUnfinishedLine(OpenFile& file) {
   if (file.mode != ChannelMode::kOutput) return;
+  // The last write of a stopped run never waits: a pipe that is full keeps
+  // the rest.
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags | O_NONBLOCK);
   const std::string_view held(file.output.data(), file.count);
   const std::size_t last_end = held.rfind('\n');
   file.count = last_end == std::string_view::npos ? 0 : last_end + 1;

@@ -50,7 +50,7 @@ int OpenRetrying(const std::string& path, int flags) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !Interrupted());  // a FIFO waits in its open
   return fd;
 }
 

@@ -55,9 +55,27 @@ bool ApplyProgramModes() {
   return ::tcsetattr(g_fd, TCSANOW, g_use_keys ? &g_key_modes : &g_program_modes) == 0;
 }
 
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+         a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// Gives the terminal its own modes back, if it still has ours: a shell that
+// took the terminal meanwhile (when the process stopped) may have set modes
+// of its own, which stay. SIGTTOU is blocked meanwhile, so that restoring
+// from the background never stops the process.
 void GiveModes() {
-  if (!g_taken || !InForeground()) return;
+  if (!g_taken) return;
+  termios now;
+  if (::tcgetattr(g_fd, &now) != 0) return;
+  if (!SameModes(now, g_program_modes) && !SameModes(now, g_key_modes)) return;
+  sigset_t ttou, saved;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &saved);
   ::tcsetattr(g_fd, TCSANOW, &g_own_modes);
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (!InForeground()) return;
   constexpr char kShow[] = "\x1b[?25h";
   [[maybe_unused]] const ssize_t n = ::write(g_fd, kShow, sizeof kShow - 1);
 }
@@ -217,15 +235,14 @@ void Terminal::Take() {
 
 void Terminal::Release() {
   if (fd_ < 0) return;
+  // In the background the shell has the terminal now: nothing is drawn there.
   if (InForeground()) {
     Flush();
     std::string out;
     view_.Leave(screen_, out);
     WriteAll(out);
-    GiveModes();
   }
-  // In the background the shell owns the terminal now: nothing is drawn or
-  // changed there.
+  GiveModes();
   buffer_.clear();
   if (!g_taken) return;
   g_taken = 0;

@@ -15,8 +15,9 @@
 // there), process exit, and the signals SIGQUIT, SIGABRT and SIGPIPE, after
 // which the process dies by the signal. SIGTSTP gives the terminal back
 // before the process stops; SIGCONT takes it again and repaints; SIGWINCH
-// repaints. Restoring never stops the process: while another process group
-// (the shell) has the terminal, its modes are left to it.
+// repaints. Restoring never stops the process, and gives back only modes that
+// are still the program's: a shell that took the terminal while the process
+// was stopped keeps its own.
 //
 // Drawing is coalesced: changes of the model are drawn at most every 30 ms,
 // and always when a key is awaited and at Release, each time with one write.

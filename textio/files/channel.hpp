@@ -87,7 +87,4 @@ void CloseChannel(OpenFile& file);
 // leaves its files on a whole line, and ends promptly.
 void DropUnfinishedLine(OpenFile& file);
 
-// The run-time error for a failed write (or truncation) with this errno.
-int WriteErrorNumber(int error);
-
 }  // namespace textio

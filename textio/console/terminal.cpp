@@ -33,7 +33,8 @@ constexpr int kAnswerTimeoutMs = 250;            // a terminal that answers does
 constexpr int kWriteWaitMs = 100;                // a full terminal is asked again this often
 
 // Shared with the signal handlers, which use only these values and
-// async-signal-safe calls (tcsetattr, write, sigaction, raise).
+// async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, write,
+// sigaction, sigprocmask, raise).
 int g_fd = -1;
 termios g_own_modes;      // the terminal's modes before the program took it
 termios g_program_modes;  // no echo, no line editing, signals on

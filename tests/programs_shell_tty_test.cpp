@@ -55,6 +55,14 @@ class ProgramsShellTty : public ::testing::Test {
   static std::string Cd(const fs::path& dir) { return "cd " + Quote(dir.string()) + "; "; }
 };
 
+// The run ended normally, gave the terminal its modes back and left the
+// report that the fixture `expected` holds.
+void ExpectNormalEnd(const Pane& pane, const fs::path& report, const std::string& expected) {
+  pane.ExpectModesRestored();
+  EXPECT_EQ(pane.Status(), 0);
+  EXPECT_EQ(ReadFile(report), ReadFixture(expected));
+}
+
 // The first row whose text starts with `prefix`, from 1; 0 when none.
 int RowStarting(const Pane& pane, const std::string& prefix) {
   const auto screen = pane.Screen();
@@ -104,9 +112,7 @@ TEST_F(ProgramsShellTty, WithoutAControllingTerminalTheStandardStreamsAreTheCons
   pane.Type("m");
   ASSERT_TRUE(pane.WaitForRow(9, kUnitPrompt + " m")) << "typed keys are shown, without echo";
   pane.Keys("Enter");
-  pane.ExpectModesRestored();
-  EXPECT_EQ(pane.Status(), 0);
-  EXPECT_EQ(ReadFile(dir / "HULREP.DAT"), ReadFixture("hulrep/metres.expected"));
+  ExpectNormalEnd(pane, dir / "HULREP.DAT", "hulrep/metres.expected");
 }
 
 // A stopped job that gets SIGTERM (and SIGCONT, as a shell's kill sends to
@@ -199,9 +205,7 @@ TEST_F(ProgramsShellTty, ASmallWindowShowsTheCursorAndTheReply) {
     ASSERT_TRUE(pane.WaitForText("FILE NOT FOUND"));
     pane.Type("sites.dat");
     pane.Keys("Enter");
-    pane.ExpectModesRestored();
-    EXPECT_EQ(pane.Status(), 0);
-    EXPECT_EQ(ReadFile(dir / "PATCHSUM.DAT"), ReadFixture("patchsum/worked.expected"));
+    ExpectNormalEnd(pane, dir / "PATCHSUM.DAT", "patchsum/worked.expected");
   }
   {
     Pane pane(Name() + "Screen", 60, 20);
@@ -228,9 +232,7 @@ TEST_F(ProgramsShellTty, ASmallWindowShowsTheCursorAndTheReply) {
     ASSERT_TRUE(pane.WaitForText("Enter 'F' or 'M' >>>")) << "back up to row 9";
     pane.Type("m");
     pane.Keys("Enter");
-    pane.ExpectModesRestored();
-    EXPECT_EQ(pane.Status(), 0);
-    EXPECT_EQ(ReadFile(dir / "out.rep"), ReadFixture("hulrep/metres.expected"));
+    ExpectNormalEnd(pane, dir / "out.rep", "hulrep/metres.expected");
   }
 }
 
@@ -243,9 +245,7 @@ TEST_F(ProgramsShellTty, TypedNonAsciiNamesAreUtf8) {
     pane.Run(kHulrep, Cd(dir));
     ASSERT_TRUE(pane.WaitForText("Enter Input Data File Name"));
     pane.Type("sites.dat\rcaf\u00e9.rep\rm\r");
-    pane.ExpectModesRestored();
-    EXPECT_EQ(pane.Status(), 0);
-    EXPECT_EQ(ReadFile(dir / "caf\u00e9.rep"), ReadFixture("hulrep/metres.expected"));
+    ExpectNormalEnd(pane, dir / "caf\u00e9.rep", "hulrep/metres.expected");
     EXPECT_EQ(pane.Row(4), "    Enter Output Data File Name with Extension..>> caf\u00e9.rep");
   }
   {
@@ -256,9 +256,7 @@ TEST_F(ProgramsShellTty, TypedNonAsciiNamesAreUtf8) {
     pane.Type("caf\u00e9.dat");
     ASSERT_TRUE(pane.WaitForText(kAskName + "caf\u00e9.dat"));
     pane.Keys("Enter");
-    pane.ExpectModesRestored();
-    EXPECT_EQ(pane.Status(), 0);
-    EXPECT_EQ(ReadFile(dir / "PATCHSUM.DAT"), ReadFixture("patchsum/worked.expected"));
+    ExpectNormalEnd(pane, dir / "PATCHSUM.DAT", "patchsum/worked.expected");
   }
 }
 

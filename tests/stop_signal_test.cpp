@@ -75,11 +75,7 @@ class Child {
       ::dup2(out, STDOUT_FILENO);
       ::close(out);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
+      testing_support::ExecProgram(program, args);
     }
     ::close(in[0]);
     input_ = in[1];

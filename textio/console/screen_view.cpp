@@ -61,13 +61,14 @@ void ScreenView::StartAt(int column) {
   }
 }
 
+// On a terminal of 80 columns or more every row is one line.
 int ScreenView::Height(int row) const {
-  if (row < 1 || row > Screen::kRows) return 1;
+  if (width_ == Screen::kColumns || row < 1 || row > Screen::kRows) return 1;
   return std::max(1, (extent_[row - 1] + width_ - 1) / width_);
 }
 
 int ScreenView::LineOf(int row) const {
-  if (row <= 1) return row - 1;
+  if (row <= 1 || width_ == Screen::kColumns) return row - 1;
   int line = 0;
   for (int above = 1; above < row; ++above) line += Height(above);
   return line;
@@ -202,6 +203,10 @@ void ScreenView::FollowScrolls(const Screen& screen) {
 
 void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
   const std::string_view text = screen.RowText(row);
+  const auto& shown = shown_[row - 1];
+  // Most rows are as they were drawn: the quick answer first.
+  const bool made = !line_mode_ || row <= last_row_;
+  if (made && std::equal(text.begin(), text.end(), shown.begin())) return;
   if (line_mode_) {
     if (row > last_row_) {
       // A row the terminal does not have yet is made (blank) only for text.
@@ -221,7 +226,6 @@ void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
   } else if (row < last_row_) {
     high = std::min(high, Height(row) * width_);
   }
-  const auto& shown = shown_[row - 1];
   int first = low;
   while (first < high && text[first] == shown[first]) ++first;
   if (first == high) return;

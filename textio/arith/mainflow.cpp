@@ -70,9 +70,9 @@ int NumberedLineOf(const ProgramInfo& program, int step) {
   return line;
 }
 
-// The run's end has begun: no more stops by signal, and on the terminal the
-// signal keys are keys until the run has ended.
-void BeginEnd() {
+// A fatal report or a break has begun: no more stops by signal, and on the
+// terminal the signal keys are keys until the run has ended.
+void BeginReportOrBreak() {
   BeginRunEnd();
   if (hooks.begin_end) hooks.begin_end();
 }
@@ -85,7 +85,7 @@ int Finish(int status) {
 }
 
 int FatalReport(const ProgramInfo& program, int number, int step, std::uint16_t site) {
-  BeginEnd();
+  BeginReportOrBreak();
   WriteOut(FatalReportText(number, NumberedLineOf(program, step), program.module,
                            static_cast<unsigned>(std::max(step, 0)), site));
   RunEndActions();
@@ -154,7 +154,11 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
       RunEndActions();
       return Finish(kExitBreak);
     } catch (const ExitSignal& exit) {
-      BeginEnd();
+      if (exit.status == kExitBreak) {
+        BeginReportOrBreak();
+      } else {
+        BeginRunEnd();
+      }
       RunEndActions();
       if (exit.status == kExitBreak) HitAnyKey();
       return Finish(exit.status);

@@ -71,8 +71,8 @@ struct ReportHooks {
   void (*write)(std::string_view text) = nullptr;
   // "Hit any key": a short pause, pending keys discarded, one key awaited.
   void (*wait_key)() = nullptr;
-  // The run's end begins (a fatal report, a break, the normal end): from
-  // here on the terminal delivers Ctrl-C, Ctrl-\ and Ctrl-Z as keys.
+  // A fatal report or a break begins: from here to the end of the run the
+  // terminal delivers Ctrl-C, Ctrl-\ and Ctrl-Z as keys.
   void (*begin_end)() = nullptr;
   // The last thing before the run returns its status (restore the terminal).
   void (*leave)() = nullptr;

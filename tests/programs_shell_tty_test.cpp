@@ -230,6 +230,11 @@ TEST_F(ProgramsShellTty, ASmallWindowShowsTheCursorAndTheReply) {
     pane.Type("sites.dat");
     pane.Keys("Enter");
     ASSERT_TRUE(pane.WaitForText("Enter 'F' or 'M' >>>")) << "back up to row 9";
+    // The window grown to 80 by 25: the whole screen again, from its corner.
+    pane.Tmux("resize-window -t main -x 80 -y 25");
+    ASSERT_TRUE(pane.WaitForRow(2, "    Enter Input Data File Name and Extension....>> none.dat"));
+    EXPECT_EQ(pane.Row(9).substr(14, 20), "Enter 'F' or 'M' >>>");
+    EXPECT_EQ(pane.Row(21), kNotFound + "sites.dat");
     pane.Type("m");
     pane.Keys("Enter");
     ExpectNormalEnd(pane, dir / "out.rep", "hulrep/metres.expected");

@@ -179,6 +179,24 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Finds the answer ESC [ row ; column R among the bytes read (keys typed
+// ahead may come before it) and takes it out.
+bool FindCursorAnswer(std::string& input, int& row, int& column) {
+  for (std::size_t at = input.find("\x1b["); at != std::string::npos;
+       at = input.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < input.size() && ((input[end] >= '0' && input[end] <= '9') || input[end] == ';')) {
+      ++end;
+    }
+    if (end < input.size() && input[end] == 'R' &&
+        std::sscanf(input.c_str() + at, "\x1b[%d;%dR", &row, &column) == 2) {
+      input.erase(at, end + 1 - at);
+      return true;
+    }
+  }
+  return false;
+}
+
 // A terminal of our own (an open file of its own, so that its flags are
 // ours): the controlling terminal, else the one that a standard stream is.
 int OpenTerminal() {
@@ -275,15 +293,7 @@ bool Terminal::AskCursor(int& row, int& column) {
   std::string input;
   const std::int64_t deadline = NowNs() + kAnswerTimeoutMs * 1'000'000LL;
   for (;;) {
-    const std::size_t at = input.find("\x1b[");
-    if (at != std::string::npos) {
-      const std::size_t end = input.find('R', at);
-      if (end != std::string::npos &&
-          std::sscanf(input.c_str() + at, "\x1b[%d;%dR", &row, &column) == 2) {
-        input.erase(at, end + 1 - at);
-        break;
-      }
-    }
+    if (FindCursorAnswer(input, row, column)) break;
     const std::int64_t left_ms = (deadline - NowNs()) / 1'000'000;
     pollfd in{fd_, POLLIN, 0};
     const int ready = left_ms > 0 ? ::poll(&in, 1, static_cast<int>(left_ms)) : 0;

@@ -75,6 +75,17 @@ inline std::vector<std::string> ProgramWords(const std::string& program) {
   return words;
 }
 
+// In a child process: becomes `program` with `args` (status 127 if it cannot).
+[[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> words = ProgramWords(program);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
 // Runs `program` with `args` in `dir`, feeding `input` on standard input
 // (a pipe that closes after it). No terminal is involved. `in_child`, when
 // given, runs in the child just before the program starts, with the
@@ -85,11 +96,6 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   int in_pipe[2];
   int out_pipe[2];
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
-  std::vector<std::string> words = ProgramWords(program);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], STDIN_FILENO);
@@ -105,8 +111,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     // would stay ignored in the program.
     ::signal(SIGPIPE, SIG_DFL);
     if (in_child) in_child();
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    ExecProgram(program, args);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

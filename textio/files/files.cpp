@@ -14,6 +14,7 @@
 #include "textio/files/system_errors.hpp"
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -44,16 +45,17 @@ int OpenRetrying(const std::string& path, int flags) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !Interrupted());  // a FIFO waits in its open
   return fd;
 }
 
 // At the end of a run nothing can report a failure any more: every channel
-// is closed regardless.
+// is closed regardless. A run stopped by a signal writes whole lines only.
 void CloseAllAtEnd() {
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     OpenFile& file = ChannelSlot(channel);
     if (file.mode == ChannelMode::kFree) continue;
+    if (StopSignalNumber() != 0) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
     } catch (const RunErrorSignal&) {

@@ -24,13 +24,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::BuiltProgram;
 using testing_support::Pane;
+using testing_support::ProgramCommand;
 using testing_support::Quote;
 using testing_support::ReadFile;
 using testing_support::ReadFixture;
 
-const std::string kHulrep = BuiltProgram("hulrep/hulrep");
-const std::string kPatchsum = BuiltProgram("patchsum/patchsum");
-const std::string kDemo = BuiltProgram("tests/console_demo");
+// Each program as the start of a shell command.
+const std::string kHulrep = ProgramCommand(BuiltProgram("hulrep/hulrep"));
+const std::string kPatchsum = ProgramCommand(BuiltProgram("patchsum/patchsum"));
+const std::string kDemo = ProgramCommand(BuiltProgram("tests/console_demo"));
 
 const std::string kUnitPrompt = "              Enter 'F' or 'M' >>>";
 const std::string kAskName = "ENTER DATA FILE NAME AND EXTENSION:     ";

@@ -182,7 +182,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
 }
 
 TEST(CoreAgainstExactModel, RandomSiteSets) {
-  const long count = testing_support::SetCount(100000);
+  const long count = testing_support::CaseCount("SITEHULL_EXACT_SETS", 100000);
   const char* seed_text = std::getenv("SITEHULL_EXACT_SEED");
   RandomSites random(seed_text ? std::strtoull(seed_text, nullptr, 10) : 20261224);
   const std::vector<Rule> rules = Rules();

@@ -133,10 +133,10 @@ class RandomSites {
   std::mt19937_64 rng_;
 };
 
-// How many random site sets a test runs: `fallback`, or the number in the
-// environment variable SITEHULL_EXACT_SETS for a longer run by hand.
-inline long SetCount(long fallback) {
-  const char* text = std::getenv("SITEHULL_EXACT_SETS");
+// How many random cases a test runs: `fallback`, or the number in the
+// environment variable `name` for a longer run by hand.
+inline long CaseCount(const char* name, long fallback) {
+  const char* text = std::getenv(name);
   return text ? std::max(1L, std::atol(text)) : fallback;
 }
 

@@ -1,0 +1,71 @@
+// The programs' reports against the exact model: the golden map fixtures
+// are what the model makes, and the built programs write, byte for byte,
+// what the model gives for random site files. Tiny totals make the shares
+// large, so that their last bits reach the report's digits.
+//
+// SITEHULL_EXACT_FILES=N runs N random site files instead of the default.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/reference_report.hpp"
+#include "tests/run_program.hpp"
+
+namespace testing_support {
+namespace {
+
+TEST(GoldenMaps, AreWhatTheModelMakes) {
+  for (const GoldenMap& map : kGoldenMaps) {
+    SCOPED_TRACE(map.path);
+    const SiteFile file = GoldenSiteFile(map);
+    EXPECT_EQ(ReadFixture(std::string(map.path) + ".sites"), SiteFileText(file));
+    const auto report = ExpectedReport(map.program, file);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(ReadFixture(std::string(map.path) + ".expected"), *report);
+  }
+}
+
+struct ProgramUnderTest {
+  exact::Program program;
+  const char* path;
+  std::vector<std::string> args;
+  const char* input;
+  const char* report;
+};
+
+const ProgramUnderTest kPrograms[] = {
+    {exact::Program::kPatchsum, "patchsum/patchsum", {"sites.dat"}, "", "PATCHSUM.DAT"},
+    {exact::Program::kHulrepFeet, "hulrep/hulrep", {"sites.dat"}, "F\n", "HULREP.DAT"},
+    {exact::Program::kHulrepMetres, "hulrep/hulrep", {"sites.dat"}, "M\n", "HULREP.DAT"},
+};
+
+TEST(ProgramsAgainstTheModel, RandomSiteFiles) {
+  RandomSites random(424242);
+  const long files = CaseCount("SITEHULL_EXACT_FILES", 60);
+  long compared = 0;
+  for (long i = 0; i < files; ++i) {
+    const ProgramUnderTest& run = kPrograms[static_cast<std::size_t>(i % 3)];
+    const double spread = std::pow(10.0, random.Real(-2, 5));
+    const int kind = random.Uniform(0, 2);
+    const RandomSites::Frame frame = kind == 0   ? random.StatePlaneFeet(spread)
+                                     : kind == 1 ? random.UtmMetres(spread)
+                                                 : random.LocalGrid(spread);
+    SiteFile file;
+    file.sites = random.Sites(random.Uniform(3, 99), frame);
+    file.years = RandomYears(random, static_cast<int>(file.sites.size()), 1900, 80);
+    const auto expected = ExpectedReport(run.program, file);
+    if (!expected) continue;  // a run-time error: the error tests' subject
+    ScratchDir dir;
+    dir.Write("sites.dat", SiteFileText(file));
+    const ProgramResult result = RunProgram(BuiltProgram(run.path), run.args, dir.path(), run.input);
+    ASSERT_EQ(result.status, 0) << result.out;
+    ASSERT_EQ(dir.Read(run.report), *expected) << run.path << " " << run.input << "on\n" << SiteFileText(file);
+    ++compared;
+  }
+  // Most files keep clear of errors (a total of 0 needs every site on a line).
+  EXPECT_GT(compared, files * 3 / 4);
+}
+
+}  // namespace
+}  // namespace testing_support

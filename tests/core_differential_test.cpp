@@ -15,6 +15,8 @@
 #include "core/area.hpp"
 #include "core/hull.hpp"
 #include "core/year.hpp"
+#include "hulrep/params.hpp"
+#include "patchsum/params.hpp"
 #include "tests/exact_reference.hpp"
 #include "tests/random_sites.hpp"
 #include "textio/arith/runerror.hpp"
@@ -89,9 +91,9 @@ struct Rule {
 
 std::vector<Rule> Rules() {
   return {
-      {"PATCHSUM", core::PatchsumYearParams(), exact::PatchsumRule()},
-      {"HULREP feet", core::HulrepYearParams(exact::HulrepDivisor(true)), exact::HulrepRule(true)},
-      {"HULREP metres", core::HulrepYearParams(exact::HulrepDivisor(false)), exact::HulrepRule(false)},
+      {"PATCHSUM", patchsum::MakeYearParams(), exact::PatchsumRule()},
+      {"HULREP feet", hulrep::MakeYearParams(hulrep::Unit::kFeet), exact::HulrepRule(true)},
+      {"HULREP metres", hulrep::MakeYearParams(hulrep::Unit::kMetres), exact::HulrepRule(false)},
   };
 }
 
@@ -170,7 +172,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
   // minimum: every small set, and a share of the others, to save time.
   if (n < 3 || tally.sets % 4 == 0) {
     Works t = WorksOf(sites);
-    const Outcome core = OfCore([&] { return core::TotalArea(static_cast<INTEGER>(n), t.core, scratch, total_rule.core.unit_divisor); });
+    const Outcome core = OfCore([&] { return core::TotalArea(static_cast<INTEGER>(n), t.core, scratch, total_rule.core); });
     const Outcome ref = OfReference([&] { return exact::TotalArea(n, t.reference, total_rule.reference); });
     if (!(core == ref)) {
       ADD_FAILURE() << "TotalArea (" << total_rule.name << ") of " << what << ": core " << core << ", exact " << ref;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "hulrep/report.hpp"
+#include "patchsum/report.hpp"
 #include "tests/reference_report.hpp"
 #include "tests/run_program.hpp"
 
@@ -23,6 +25,52 @@ TEST(GoldenMaps, AreWhatTheModelMakes) {
     const auto report = ExpectedReport(map.program, file);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(ReadFixture(std::string(map.path) + ".expected"), *report);
+  }
+}
+
+// A year line with the model's share, written by the same statements the
+// reports use: only the share can differ from the real line.
+std::string ModelLine(exact::Program program, float area, float share, textio::INTEGER k) {
+  using textio::ItemEnd;
+  using textio::Print;
+  textio::testing::MemoryTarget line;
+  if (program == exact::Program::kPatchsum) {
+    Print(line).Text("1990", ItemEnd::kZone).Single(area, ItemEnd::kZone).Single(share, ItemEnd::kZone)
+        .Integer(k, ItemEnd::kLine);
+  } else {
+    Print(line).Using("####").Single(1990.0f, ItemEnd::kJoined);
+    Print(line).Using("####.##").Single(area, ItemEnd::kJoined);
+    Print(line).Using("####.##").Single(share, ItemEnd::kJoined);
+    Print(line).Using("###").Integer(k, ItemEnd::kLine);
+  }
+  return line.text();
+}
+
+// Each report's share of the total against the model's, through the real
+// year lines: areas and totals of every magnitude, so that the shares of
+// HULREP (a percentage through "####.##") often stand in full after the
+// field's "%" mark with their last bits among the digits shown.
+TEST(Shares, YearLinesAgainstTheModel) {
+  RandomSites random(777);
+  const long count = CaseCount("SITEHULL_EXACT_SHARES", 100000);
+  for (const exact::Program program : {exact::Program::kPatchsum, exact::Program::kHulrepFeet}) {
+    for (long i = 0; i < count; ++i) {
+      const auto area = static_cast<float>(std::pow(10.0, random.Real(-1, 5)));
+      const auto total = static_cast<float>(area * std::pow(10.0, random.Real(-6, 2)));
+      const core::Year year{3, area, "1990"};
+      textio::testing::MemoryTarget line;
+      float share = 0;
+      if (program == exact::Program::kPatchsum) {
+        patchsum::WriteYear(line, year, total);
+        share = exact::PatchsumShare(area, total);
+      } else {
+        hulrep::RunningValues running;
+        hulrep::WriteYear(line, running, year, total);
+        share = exact::HulrepShare(area, total);
+      }
+      ASSERT_EQ(line.text(), ModelLine(program, area, share, year.k))
+          << std::hexfloat << "area " << area << ", total " << total;
+    }
   }
 }
 

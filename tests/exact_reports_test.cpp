@@ -28,24 +28,6 @@ TEST(GoldenMaps, AreWhatTheModelMakes) {
   }
 }
 
-// A year line with the model's share, written by the same statements the
-// reports use: only the share can differ from the real line.
-std::string ModelLine(exact::Program program, float area, float share, textio::INTEGER k) {
-  using textio::ItemEnd;
-  using textio::Print;
-  textio::testing::MemoryTarget line;
-  if (program == exact::Program::kPatchsum) {
-    Print(line).Text("1990", ItemEnd::kZone).Single(area, ItemEnd::kZone).Single(share, ItemEnd::kZone)
-        .Integer(k, ItemEnd::kLine);
-  } else {
-    Print(line).Using("####").Single(1990.0f, ItemEnd::kJoined);
-    Print(line).Using("####.##").Single(area, ItemEnd::kJoined);
-    Print(line).Using("####.##").Single(share, ItemEnd::kJoined);
-    Print(line).Using("###").Integer(k, ItemEnd::kLine);
-  }
-  return line.text();
-}
-
 // Each report's share of the total against the model's, through the real
 // year lines: areas and totals of every magnitude, so that the shares of
 // HULREP (a percentage through "####.##") often stand in full after the
@@ -68,7 +50,9 @@ TEST(Shares, YearLinesAgainstTheModel) {
         hulrep::WriteYear(line, running, year, total);
         share = exact::HulrepShare(area, total);
       }
-      ASSERT_EQ(line.text(), ModelLine(program, area, share, year.k))
+      textio::testing::MemoryTarget model;
+      WriteYearLine(model, program, "1990", area, share, year.k);
+      ASSERT_EQ(line.text(), model.text())
           << std::hexfloat << "area " << area << ", total " << total;
     }
   }

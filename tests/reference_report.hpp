@@ -63,17 +63,12 @@ inline exact::SiteSet SiteSetOf(const SiteFile& file) {
   return set;
 }
 
-// The report that `program` writes for `file`, or nothing when the model
-// meets a run-time error on the way (such runs are the error tests' subject).
-inline std::optional<std::string> ExpectedReport(exact::Program program, const SiteFile& file) {
+// The report's lines as each program lays them out, with the values given.
+inline void WriteHead(textio::Target& report, exact::Program program, float total) {
   using textio::ItemEnd;
   using textio::Print;
-  const exact::RunOutcome run = exact::EvaluateRun(program, SiteSetOf(file));
-  if (run.total_error != 0) return std::nullopt;
-  textio::testing::MemoryTarget report(textio::testing::MemoryTarget::kChannelWidth, "\r\n");
-  const bool patchsum = program == exact::Program::kPatchsum;
-  if (patchsum) {
-    Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(run.total, ItemEnd::kLine);
+  if (program == exact::Program::kPatchsum) {
+    Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(total, ItemEnd::kLine);
     Print(report).Text("", ItemEnd::kLine);
     Print(report)
         .Text("YEAR", ItemEnd::kZone)
@@ -81,28 +76,43 @@ inline std::optional<std::string> ExpectedReport(exact::Program program, const S
         .Text("AREA/TOTAL", ItemEnd::kZone)
         .Text("      # FIRES", ItemEnd::kLine);
   } else {
-    Print(report).Using("TOTAL AREA = ####.##").Single(run.total, ItemEnd::kLine);
+    Print(report).Using("TOTAL AREA = ####.##").Single(total, ItemEnd::kLine);
     Print(report).Text("", ItemEnd::kLine);
     Print(report).Text("YEAR   AREA  AREA% #FIRES", ItemEnd::kLine);
   }
+}
+
+inline void WriteYearLine(textio::Target& report, exact::Program program, const std::string& year,
+                          float area, float share, int k) {
+  using textio::ItemEnd;
+  using textio::Print;
+  const auto fires = static_cast<textio::INTEGER>(k);
+  if (program == exact::Program::kPatchsum) {
+    Print(report)
+        .Text(year, ItemEnd::kZone)
+        .Single(area, ItemEnd::kZone)
+        .Single(share, ItemEnd::kZone)
+        .Integer(fires, ItemEnd::kLine);
+  } else {
+    // The year fields here are whole numbers, exact as SINGLE.
+    Print(report).Using("####").Single(static_cast<float>(std::strtod(year.c_str(), nullptr)), ItemEnd::kJoined);
+    Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
+    Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
+    Print(report).Using("###").Integer(fires, ItemEnd::kLine);
+  }
+}
+
+// The report that `program` writes for `file`, or nothing when the model
+// meets a run-time error on the way (such runs are the error tests' subject).
+inline std::optional<std::string> ExpectedReport(exact::Program program, const SiteFile& file) {
+  const exact::RunOutcome run = exact::EvaluateRun(program, SiteSetOf(file));
+  if (run.total_error != 0) return std::nullopt;
+  textio::testing::MemoryTarget report(textio::testing::MemoryTarget::kChannelWidth, "\r\n");
+  WriteHead(report, program, run.total);
   for (std::size_t i = 0; i < run.years.size(); ++i) {
     const exact::YearOutcome& y = run.years[i];
     if (y.error != 0) return std::nullopt;
-    const auto k = static_cast<textio::INTEGER>(y.k);
-    if (patchsum) {
-      Print(report)
-          .Text(file.years[i].year, ItemEnd::kZone)
-          .Single(y.area, ItemEnd::kZone)
-          .Single(y.share, ItemEnd::kZone)
-          .Integer(k, ItemEnd::kLine);
-    } else {
-      // The year fields are whole numbers, exact as SINGLE.
-      const auto year = static_cast<float>(std::strtod(file.years[i].year.c_str(), nullptr));
-      Print(report).Using("####").Single(year, ItemEnd::kJoined);
-      Print(report).Using("####.##").Single(y.area, ItemEnd::kJoined);
-      Print(report).Using("####.##").Single(y.share, ItemEnd::kJoined);
-      Print(report).Using("###").Integer(k, ItemEnd::kLine);
-    }
+    WriteYearLine(report, program, file.years[i].year, y.area, y.share, y.k);
   }
   return report.text();
 }

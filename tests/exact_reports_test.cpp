@@ -11,6 +11,7 @@
 
 #include "hulrep/report.hpp"
 #include "patchsum/report.hpp"
+#include "tests/error_of.hpp"
 #include "tests/reference_report.hpp"
 #include "tests/run_program.hpp"
 
@@ -37,23 +38,34 @@ TEST(Shares, YearLinesAgainstTheModel) {
   const long count = CaseCount("SITEHULL_EXACT_SHARES", 100000);
   for (const exact::Program program : {exact::Program::kPatchsum, exact::Program::kHulrepFeet}) {
     for (long i = 0; i < count; ++i) {
-      const auto area = static_cast<float>(std::pow(10.0, random.Real(-1, 5)));
-      const auto total = static_cast<float>(area * std::pow(10.0, random.Real(-6, 2)));
+      auto area = static_cast<float>(std::pow(10.0, random.Real(-1, 5)));
+      auto total = static_cast<float>(area * std::pow(10.0, random.Real(-6, 2)));
+      // Now and then a total of 0, or one so small that the share leaves the
+      // SINGLE range: the same run-time error as the model's.
+      switch (random.Uniform(0, 99)) {
+        case 0: total = 0; break;
+        case 1: area = total = 0; break;
+        case 2: area = 1e30f, total = 1e-20f; break;
+      }
       const core::Year year{3, area, "1990"};
       textio::testing::MemoryTarget line;
+      hulrep::RunningValues running;
+      const bool patchsum = program == exact::Program::kPatchsum;
+      const int error = ErrorOf([&] {
+        patchsum ? patchsum::WriteYear(line, year, total) : hulrep::WriteYear(line, running, year, total);
+      });
       float share = 0;
-      if (program == exact::Program::kPatchsum) {
-        patchsum::WriteYear(line, year, total);
-        share = exact::PatchsumShare(area, total);
-      } else {
-        hulrep::RunningValues running;
-        hulrep::WriteYear(line, running, year, total);
-        share = exact::HulrepShare(area, total);
+      int model_error = 0;
+      try {
+        share = patchsum ? exact::PatchsumShare(area, total) : exact::HulrepShare(area, total);
+      } catch (const exact::RefError& e) {
+        model_error = e.number;
       }
+      ASSERT_EQ(error, model_error) << std::hexfloat << "area " << area << ", total " << total;
+      if (error != 0) continue;
       textio::testing::MemoryTarget model;
       WriteYearLine(model, program, "1990", area, share, year.k);
-      ASSERT_EQ(line.text(), model.text())
-          << std::hexfloat << "area " << area << ", total " << total;
+      ASSERT_EQ(line.text(), model.text()) << std::hexfloat << "area " << area << ", total " << total;
     }
   }
 }

@@ -43,22 +43,24 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << std::hexfloat << o.value << std::defaultfloat << " (" << o.value << ")";
 }
 
-template <class F>
-Outcome OfCore(F&& f) {
+// The result of `f`, or the number of the error it raised as `Error`.
+template <class Error, class F>
+Outcome OutcomeOf(F&& f) {
   try {
     return {static_cast<float>(f()), 0};
-  } catch (const textio::RunErrorSignal& e) {
+  } catch (const Error& e) {
     return {0, e.number};
   }
 }
 
 template <class F>
+Outcome OfCore(F&& f) {
+  return OutcomeOf<textio::RunErrorSignal>(f);
+}
+
+template <class F>
 Outcome OfReference(F&& f) {
-  try {
-    return {static_cast<float>(f()), 0};
-  } catch (const exact::RefError& e) {
-    return {0, e.number};
-  }
+  return OutcomeOf<exact::RefError>(f);
 }
 
 std::string Describe(const std::vector<Site>& sites) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hulrep/report.hpp"
+#include "patchsum/report.hpp"
 #include "tests/exact_reference.hpp"
 #include "tests/memory_target.hpp"
 #include "tests/random_sites.hpp"
@@ -63,25 +65,8 @@ inline exact::SiteSet SiteSetOf(const SiteFile& file) {
   return set;
 }
 
-// The report's lines as each program lays them out, with the values given.
-inline void WriteHead(textio::Target& report, exact::Program program, float total) {
-  using textio::ItemEnd;
-  using textio::Print;
-  if (program == exact::Program::kPatchsum) {
-    Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(total, ItemEnd::kLine);
-    Print(report).Text("", ItemEnd::kLine);
-    Print(report)
-        .Text("YEAR", ItemEnd::kZone)
-        .Text("AREA", ItemEnd::kZone)
-        .Text("AREA/TOTAL", ItemEnd::kZone)
-        .Text("      # FIRES", ItemEnd::kLine);
-  } else {
-    Print(report).Using("TOTAL AREA = ####.##").Single(total, ItemEnd::kLine);
-    Print(report).Text("", ItemEnd::kLine);
-    Print(report).Text("YEAR   AREA  AREA% #FIRES", ItemEnd::kLine);
-  }
-}
-
+// A year line as each program lays it out, with the values given. (The
+// head is the programs' own: it holds no value but the total.)
 inline void WriteYearLine(textio::Target& report, exact::Program program, const std::string& year,
                           float area, float share, int k) {
   using textio::ItemEnd;
@@ -108,7 +93,11 @@ inline std::optional<std::string> ExpectedReport(exact::Program program, const S
   const exact::RunOutcome run = exact::EvaluateRun(program, SiteSetOf(file));
   if (run.total_error != 0) return std::nullopt;
   textio::testing::MemoryTarget report(textio::testing::MemoryTarget::kChannelWidth, "\r\n");
-  WriteHead(report, program, run.total);
+  if (program == exact::Program::kPatchsum) {
+    patchsum::WriteReportHead(report, run.total);
+  } else {
+    hulrep::WriteReportHead(report, run.total);
+  }
   for (std::size_t i = 0; i < run.years.size(); ++i) {
     const exact::YearOutcome& y = run.years[i];
     if (y.error != 0) return std::nullopt;

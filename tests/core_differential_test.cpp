@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -205,6 +206,46 @@ TEST(CoreAgainstExactModel, RandomSiteSets) {
   EXPECT_GT(tally.hull_minimums, 0);
   std::printf("%ld site sets, %ld pseudo-angles, %ld errors, %ld two-site and %ld hull minimums\n",
               tally.sets, tally.angles, tally.errors, tally.two_site_minimums, tally.hull_minimums);
+}
+
+// Whether q lies exactly halfway between two neighbouring SINGLEs: an odd
+// numerator of 25 bits over a power of two.
+bool IsSingleTie(const mpq_class& q) {
+  if (mpz_popcount(q.get_den_mpz_t()) != 1) return false;
+  mpz_class odd = abs(q.get_num());
+  mpz_tdiv_q_2exp(odd.get_mpz_t(), odd.get_mpz_t(), mpz_scan1(odd.get_mpz_t(), 0));
+  return mpz_sizeinbase(odd.get_mpz_t(), 2) == 25;
+}
+
+// Two sites (0, 0) and (d, 0) whose distance x factor / divisor is exactly
+// a SINGLE tie, which the quotient keeps at 64 bits and the store rounds to
+// even. Any other order of the product and the quotient rounds first and
+// leaves the tie, so about half of these show it. Distances of the form
+// n x 2^s with n odd below 2^14 are searched; HULREP's feet divisor has
+// none (its ties need a distance of more than 24 bits).
+TEST(CoreAgainstExactModel, TwoSiteAreasOnSingleTies) {
+  for (const Rule& rule : Rules()) {
+    SCOPED_TRACE(rule.name);
+    int ties = 0;
+    for (int n = 1; n < (1 << 14); n += 2) {
+      const mpq_class q = mpq_class(n) * exact::Constant(rule.reference.factor_for_two).q / rule.reference.divisor.q;
+      if (!IsSingleTie(q)) continue;
+      for (const int scale : {0, 4, 8, 12}) {
+        const auto d = static_cast<float>(std::ldexp(n, scale));
+        Works w = WorksOf({});
+        w.core(2) = Point{d, 0};
+        w.reference[2] = exact::Pt{d, 0};
+        Point scratch;
+        const Outcome core = OfCore([&] { return core::EvaluateYear(2, w.core, scratch, rule.core); });
+        const Outcome ref = OfReference([&] { return exact::EvaluateYear(2, w.reference, rule.reference); });
+        EXPECT_EQ(core, ref) << "sites (0, 0) and (" << d << ", 0)";
+        ++ties;
+      }
+    }
+    if (std::string(rule.name) != "HULREP feet") {
+      EXPECT_GT(ties, 0);
+    }
+  }
 }
 
 }  // namespace

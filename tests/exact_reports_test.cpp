@@ -70,6 +70,27 @@ TEST(Shares, YearLinesAgainstTheModel) {
   }
 }
 
+// HULREP's share on exact SINGLE ties: an area r (odd, not a multiple of 5,
+// 5r of 25 bits) and a total of 20 give r x 100 / 20 = 5r, which the
+// quotient keeps at 64 bits and the store rounds to even; the quotient r / 20
+// formed first is inexact and leaves the tie. 5r stands in full after the
+// field's "%" mark, its last bit among the digits.
+TEST(Shares, HulrepShareOnSingleTies) {
+  RandomSites random(31);
+  for (int i = 0; i < 2000; ++i) {
+    int r = random.Uniform((1 << 24) / 5 + 1, (1 << 25) / 5 - 1) | 1;
+    if (r % 5 == 0) r += 2;
+    const auto area = static_cast<float>(r);
+    const float total = 20.0f;
+    const core::Year year{3, area, "1990"};
+    textio::testing::MemoryTarget line, model;
+    hulrep::RunningValues running;
+    hulrep::WriteYear(line, running, year, total);
+    WriteYearLine(model, exact::Program::kHulrepFeet, "1990", area, exact::HulrepShare(area, total), year.k);
+    ASSERT_EQ(line.text(), model.text()) << "area " << r;
+  }
+}
+
 struct ProgramUnderTest {
   exact::Program program;
   const char* path;

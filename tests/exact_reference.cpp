@@ -12,7 +12,9 @@ namespace {
 // GMP's limbs through free lists by size: the model makes and drops millions
 // of small numbers, and the system allocator (and a sanitizer's even more)
 // would take most of its time. Blocks are never given back; the model is
-// single-threaded.
+// single-threaded. Installed while the program starts, before any GMP number
+// exists (the tests keep none at namespace scope), so every block that comes
+// back was handed out here.
 class LimbPool {
  public:
   static void* Allocate(std::size_t size) {
@@ -227,8 +229,8 @@ Value SquareRoot(const Value& v) {
 }
 
 float PseudoAngle(Pt p1, Pt p2) {
-  const float dx = Store(Load(p2.x) - Load(p1.x));
-  const float dy = Store(Load(p2.y) - Load(p1.y));
+  const float dx = Store(Ext(Load(p2.x) - Load(p1.x)));
+  const float dy = Store(Ext(Load(p2.y) - Load(p1.y)));
   float t = 0;
   if (!(Load(dx) == C(0) && Load(dy) == C(0))) {
     const Value sum = Ext(Load(std::fabs(dx)) + Load(std::fabs(dy)));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace testing_support {
 struct ProgramCase {
   std::string label;
   std::string program;                  // under the build directory
-  std::string sites;                    // the site file's bytes; nullopt-like "-" for none
+  std::string sites;                    // the site file's bytes, or kNoSiteFile
   std::vector<std::string> args;
   std::string input;                    // standard input: the answers
   std::string report_name;              // the report file looked at afterwards
@@ -30,6 +31,9 @@ struct ProgramCase {
 };
 
 inline const std::string kNoSiteFile = "-";
+
+// How the test framework names a case in its messages.
+inline void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.label; }
 
 // A run that ends normally, silent on standard output, with the report in
 // tests/fixtures/FIXTURE.expected for the site file FIXTURE.sites.

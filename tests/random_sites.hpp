@@ -113,7 +113,6 @@ class RandomSites {
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
   double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng_); }
-  bool OneIn(int n) { return Uniform(1, n) == 1; }
 
  private:
   // Distances at which a two-site year meets its minimum: acres from feet,

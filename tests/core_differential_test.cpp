@@ -64,6 +64,15 @@ Outcome OfReference(F&& f) {
   return OutcomeOf<exact::RefError>(f);
 }
 
+// Whether both sides agree; reports the difference, with what `what` says
+// was compared, otherwise.
+template <class What>
+bool Agree(const Outcome& core, const Outcome& ref, What&& what) {
+  if (core == ref) return true;
+  ADD_FAILURE() << what() << ": core " << core << ", exact " << ref;
+  return false;
+}
+
 std::string Describe(const std::vector<Site>& sites) {
   std::ostringstream os;
   for (const Site& s : sites) os << "(" << s.x.text << ", " << s.y.text << ") ";
@@ -109,7 +118,7 @@ struct Tally {
 bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rule& total_rule,
                 RandomSites& random, Tally& tally) {
   const int n = static_cast<int>(sites.size());
-  const std::string what = Describe(sites);
+  const auto of = [&](const std::string& what) { return [&sites, what] { return what + " of " + Describe(sites); }; };
 
   // Pseudo-angles from each site to a few others, the repeated ones included.
   for (int i = 0; i < n && i < 6; ++i) {
@@ -119,9 +128,9 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
     const Outcome core = OfCore([&] { return core::PseudoAngle(p1, p2); });
     const Outcome ref = OfReference([&] { return exact::PseudoAngle({p1.x, p1.y}, {p2.x, p2.y}); });
     ++tally.angles;
-    if (!(core == ref)) {
-      ADD_FAILURE() << "PseudoAngle from (" << a.x.text << ", " << a.y.text << ") to (" << b.x.text
-                    << ", " << b.y.text << "): core " << core << ", exact " << ref;
+    if (!Agree(core, ref, [&] {
+          return "PseudoAngle from (" + a.x.text + ", " + a.y.text + ") to (" + b.x.text + ", " + b.y.text + ")";
+        })) {
       return false;
     }
   }
@@ -133,16 +142,13 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
   int m_ref = 0;
   const Outcome wrap_core = OfCore([&] { return m_core = core::WrapHull(w.core, scratch, static_cast<INTEGER>(n)); });
   const Outcome wrap_ref = OfReference([&] { return m_ref = exact::WrapHull(w.reference, n); });
-  if (!(wrap_core == wrap_ref)) {
-    ADD_FAILURE() << "WrapHull of " << what << ": core " << wrap_core << ", exact " << wrap_ref;
-    return false;
-  }
+  if (!Agree(wrap_core, wrap_ref, of("WrapHull"))) return false;
   if (wrap_core.error == 0) {
     for (int i = 1; i <= n + 1; ++i) {
       const Point c = w.core(i);
       const exact::Pt r = w.reference[static_cast<std::size_t>(i)];
       if (c.x != r.x || c.y != r.y) {
-        ADD_FAILURE() << "WrapHull of " << what << " (M = " << m_ref << "): Work(" << i << ") core ("
+        ADD_FAILURE() << of("WrapHull")() << " (M = " << m_ref << "): Work(" << i << ") core ("
                       << c.x << ", " << c.y << "), exact (" << r.x << ", " << r.y << ")";
         return false;
       }
@@ -152,10 +158,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
     w.reference[static_cast<std::size_t>(m_ref) + 1] = w.reference[1];
     const Outcome area_core = OfCore([&] { return core::PolygonArea(m_core, w.core); });
     const Outcome area_ref = OfReference([&] { return exact::PolygonArea(m_ref, w.reference); });
-    if (!(area_core == area_ref)) {
-      ADD_FAILURE() << "PolygonArea of the hull of " << what << ": core " << area_core << ", exact " << area_ref;
-      return false;
-    }
+    if (!Agree(area_core, area_ref, of("PolygonArea of the hull"))) return false;
   }
 
   // The year rule chosen by the number of sites, and the total without minimum.
@@ -163,10 +166,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
     Works y = WorksOf(sites);
     const Outcome core = OfCore([&] { return core::EvaluateYear(static_cast<INTEGER>(n), y.core, scratch, year_rule.core); });
     const Outcome ref = OfReference([&] { return exact::EvaluateYear(n, y.reference, year_rule.reference); });
-    if (!(core == ref)) {
-      ADD_FAILURE() << "EvaluateYear (" << year_rule.name << ") of " << what << ": core " << core << ", exact " << ref;
-      return false;
-    }
+    if (!Agree(core, ref, of(std::string("EvaluateYear (") + year_rule.name + ")"))) return false;
     if (core.error != 0) ++tally.errors;
     if (n == 2 && core.error == 0 && core.value == year_rule.reference.minimum_for_two) ++tally.two_site_minimums;
     if (n >= 3 && core.error == 0 && core.value == year_rule.reference.minimum_for_three) ++tally.hull_minimums;
@@ -177,10 +177,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
     Works t = WorksOf(sites);
     const Outcome core = OfCore([&] { return core::TotalArea(static_cast<INTEGER>(n), t.core, scratch, total_rule.core); });
     const Outcome ref = OfReference([&] { return exact::TotalArea(n, t.reference, total_rule.reference); });
-    if (!(core == ref)) {
-      ADD_FAILURE() << "TotalArea (" << total_rule.name << ") of " << what << ": core " << core << ", exact " << ref;
-      return false;
-    }
+    if (!Agree(core, ref, of(std::string("TotalArea (") + total_rule.name + ")"))) return false;
   }
   ++tally.sets;
   return true;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/emulator.hpp"
+
 namespace testing_support {
 
 struct Coordinate {
@@ -132,11 +134,13 @@ class RandomSites {
   std::mt19937_64 rng_;
 };
 
-// How many random cases a test runs: `fallback`, or the number in the
+// How many random cases a test runs: `fallback` (a tenth of it under an
+// emulator, which runs them about ten times slower), or the number in the
 // environment variable `name` for a longer run by hand.
 inline long CaseCount(const char* name, long fallback) {
   const char* text = std::getenv(name);
-  return text ? std::max(1L, std::atol(text)) : fallback;
+  if (text) return std::max(1L, std::atol(text));
+  return Emulated() ? std::max(1L, fallback / 10) : fallback;
 }
 
 }  // namespace testing_support

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/emulator.hpp"
+
 namespace testing_support {
 
 struct ProgramResult {
@@ -62,20 +64,8 @@ inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }
 
-// Whether the tests and the programs run under an emulator (a cross build).
-inline bool Emulated() { return SITEHULL_EMULATOR[0] != '\0'; }
-
-// The words that start a built program: in a cross build the emulator that
-// runs the target's programs here (qemu-user), then the program itself.
-inline std::vector<std::string> ProgramWords(const std::string& program) {
-  std::vector<std::string> words;
-  std::istringstream emulator(SITEHULL_EMULATOR);
-  for (std::string word; emulator >> word;) words.push_back(word);
-  words.push_back(program);
-  return words;
-}
-
-// In a child process: becomes `program` with `args` (status 127 if it cannot).
+// In a child process: becomes `program` with `args` (status 127 if it
+// cannot), through the emulator in a cross build.
 [[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> words = ProgramWords(program);
   words.insert(words.end(), args.begin(), args.end());

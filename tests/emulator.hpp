@@ -1,0 +1,22 @@
+#pragma once
+// A cross build runs the tests, and the programs they start, under an
+// emulator (qemu-user) that runs the target's programs here:
+// SITEHULL_EMULATOR holds its words, and is empty in a native build.
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+inline bool Emulated() { return SITEHULL_EMULATOR[0] != '\0'; }
+
+// The words that start a built program: the emulator's, then the program.
+inline std::vector<std::string> ProgramWords(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream emulator(SITEHULL_EMULATOR);
+  for (std::string word; emulator >> word;) words.push_back(word);
+  words.push_back(program);
+  return words;
+}
+
+}  // namespace testing_support

@@ -131,7 +131,14 @@ TEST_F(ProgramsShellTty, AStoppedProgramThatIsKilledEnds) {
   ASSERT_TRUE(pane.WaitForRow(9, kUnitPrompt));
   const pid_t group = pane.Pid();
   ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-  pane.ExpectModesRestored();
+  // The job's shell stops at once and the pane's shell takes its snapshot of
+  // the modes then, maybe before the program has given the terminal back:
+  // the terminal's own modes are watched instead.
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Finished(); }));
+  const std::string tty = pane.Flag("#{pane_tty}");
+  const std::string before = ReadFile(pane.File("before"));
+  EXPECT_TRUE(pane.WaitFor([&] { return testing_support::Output("stty -g < " + Quote(tty)) == before; }))
+      << "the stopped program gave the terminal's modes back";
   ASSERT_TRUE(pane.WaitForText("Stopped"));
 
   ASSERT_EQ(::kill(-group, SIGTERM), 0);

@@ -12,11 +12,11 @@
 // as that double (the short form) and computes on two short operands with the
 // hardware's double arithmetic, checking that the double result is exact:
 // then it is the exact result, and so its 64-bit rounding too. Any other value
-// is in the long form, its 64-bit significand beside the sign and exponent;
-// an operation that meets one, or whose double result may be inexact, unpacks
-// its operands into UnpackedExt and computes in integers. A quotient of two
-// short operands takes the double quotient and finishes the 64 bits from an
-// exact integer remainder.
+// is in the long form: its 64-bit significand beside a double that rounds to
+// float as the value does; an operation that meets one, or whose double
+// result may be inexact, unpacks its operands into UnpackedExt and computes
+// in integers. A quotient of two short operands takes the double quotient and
+// finishes the 64 bits from an exact integer remainder.
 #include <bit>
 #include <cfloat>
 #include <concepts>
@@ -124,11 +124,9 @@ class SoftExt {
 
   // One rounding to float / double, nearest even, subnormals included;
   // a magnitude that rounds beyond the format's range gives an infinity.
-  // A short value is exact, so the hardware's narrowing rounds it once.
-  friend float ExtToFloat(SoftExt x) {
-    if (x.significand_ == 0) [[likely]] return static_cast<float>(x.double_);
-    return ExtToFloat(x.Unpack());
-  }
+  // The hardware's narrowing of double_ rounds to float as the value would,
+  // in both forms (see Long).
+  friend float ExtToFloat(SoftExt x) { return static_cast<float>(x.double_); }
   friend double ExtToDouble(SoftExt x) {
     if (x.significand_ == 0) [[likely]] return x.double_;
     return ExtToDouble(x.Unpack());
@@ -148,6 +146,7 @@ class SoftExt {
   static constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
   static constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
   static constexpr std::uint64_t kFraction = kHiddenBit - 1;
+  static constexpr std::uint64_t kLargeField = std::uint64_t{0x7FE} << 52;
 
   enum class Order { kLess, kEqual, kGreater, kUnordered };
 
@@ -158,11 +157,23 @@ class SoftExt {
 
   static bool BothShort(SoftExt a, SoftExt b) { return (a.significand_ | b.significand_) == 0; }
 
-  // A long value: the sign at bit 63 of double_'s bits, the exponent in
+  // A long value (top bit of the significand set). For an exponent from
+  // -1022 to 1022, double_ is the value rounded to odd at 53 bits: the 53
+  // leading bits, the last one set when any bit below it is. Rounding that
+  // to nearest float gives the float nearest the value, because 53 bits are
+  // at least two more than a float keeps (a tie stays a tie, everything
+  // else stays on its side of it). Beyond those exponents double_ has the
+  // value's sign, the exponent field 0x7FE (above) or 0 (below), which
+  // round to an infinity or a zero as the value does, and the exponent in
   // its low 32 bits.
   static constexpr SoftExt Long(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand) {
+    const std::uint64_t sign = std::uint64_t{negative} << 63;
     SoftExt x;
-    x.double_ = std::bit_cast<double>(std::uint64_t{negative} << 63 | static_cast<std::uint32_t>(exponent));
+    x.double_ = std::bit_cast<double>(
+        exponent >= -1022 && exponent <= 1022
+            ? sign | static_cast<std::uint64_t>(exponent + 1023) << 52 | (significand >> 11 & kFraction) |
+                  ((significand & 0x7FF) != 0)
+            : sign | (exponent > 0 ? kLargeField : 0) | static_cast<std::uint32_t>(exponent));
     x.significand_ = significand;
     return x;
   }
@@ -170,8 +181,10 @@ class SoftExt {
   UnpackedExt Unpack() const {
     if (significand_ == 0) return UnpackedExt(double_);
     const std::uint64_t bits = Bits(double_);
-    return UnpackedExt(static_cast<std::uint32_t>(bits >> 63),
-                       static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)), significand_);
+    const std::uint64_t field = Field(bits);
+    const std::int32_t exponent = field - 1 < 0x7FD ? static_cast<std::int32_t>(field) - 1023
+                                                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return UnpackedExt(static_cast<std::uint32_t>(bits >> 63), exponent, significand_);
   }
   // The short form when the value is a normal double, else the long form.
   static SoftExt Pack(UnpackedExt x);
@@ -248,7 +261,7 @@ class SoftExt {
 
   // Short form: significand_ is 0 and the value is double_, any double
   // (zeros, subnormals, infinities and NaN included). Long form: significand_
-  // has its top bit set and double_ holds the sign and exponent (Long).
+  // has its top bit set and double_ stands in for the value (Long).
   double double_ = 0.0;
   std::uint64_t significand_ = 0;
 };

@@ -147,8 +147,12 @@ class SoftExt {
   static constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
   static constexpr std::uint64_t kFraction = kHiddenBit - 1;
   static constexpr std::uint64_t kLargeField = std::uint64_t{0x7FE} << 52;
+  static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
   enum class Order { kLess, kEqual, kGreater, kUnordered };
+
+  // 128-bit integers are a GCC and Clang extension on 64-bit targets.
+  __extension__ using I128 = __int128;
 
   static constexpr std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
   // The biased exponent field of a double: 0 for zeros and subnormals,
@@ -189,15 +193,12 @@ class SoftExt {
   // The short form when the value is a normal double, else the long form.
   static SoftExt Pack(UnpackedExt x);
 
-  // Whether sum = a + b exactly: the error of the rounded sum, computed
-  // exactly from the operands (Knuth's two-sum, six operations without a
-  // comparison), is zero. An infinite or NaN sum or operand makes the error
-  // NaN, so those take the integer path.
-  static bool SumIsExact(double a, double b, double sum) {
-    const double b_part = sum - a;
-    const double a_part = sum - b_part;
-    return (a - a_part) + (b - b_part) == 0;
-  }
+  // Whether sum = a + b exactly. When |a| >= |b|, sum - a is computed
+  // exactly, so it equals b just when the sum is exact; when |b| >= |a| the
+  // same holds for sum - b and a. Both tests together need no comparison of
+  // the magnitudes. An infinite or NaN sum or operand fails them, so those
+  // take the integer path.
+  static bool SumIsExact(double a, double b, double sum) { return (sum - a == b) & (sum - b == a); }
 
   // Whether product = a * b exactly: the significands have at most 53 bits
   // together (their trailing zeros, with the hidden bit set, add up to 53 or
@@ -209,48 +210,55 @@ class SoftExt {
            std::countr_zero(Bits(a) | kHiddenBit) + std::countr_zero(Bits(b) | kHiddenBit) >= 53;
   }
 
-  // a / b for normal doubles whose quotient is normal. q = a / b is the
-  // quotient rounded to 53 bits; with integer significands A, B, Q the
-  // remainder a - q b is R x 2^k exactly for R = A x 2^shift - Q x B, and
-  // |R| <= B / 2 < 2^52, so it is computed in 64-bit wrapping arithmetic.
-  // R / B in units of 2^-11 of q's last place, |x| <= 1024, comes from a
-  // double product within 2^-41 of it; its nearest integer n completes the
-  // 64-bit significand Q x 2^11 + n. Undecided when x lies within 2^-30 of a
-  // half (an exact half cannot arise: a quotient with a 65-bit significand
-  // needs an operand of as many bits), or when the quotient lies just below
-  // a power of two (where the 64-bit places are finer); those, and every
-  // other operand, take the integer path.
+  // a / b for normal doubles, with one hardware division, that of the
+  // divisor's significand B: M = 2^106 / B rounded to double, within a
+  // relative 2^-53 (2^53 < M <= 2^54). With the dividend's significand A,
+  // A x M rounded to double has the significand Q of a quotient q within two
+  // units of its last place, so the remainder a - q b is R x 2^k exactly for
+  // R = A x 2^shift - Q x B with |R| < 2^54: 64-bit wrapping arithmetic
+  // gives it. The 11 bits that complete the 64-bit significand Q x 2^11 + n
+  // are n = R x 2^11 / B rounded to an integer (|n| <= 4097), from the
+  // estimate R x M / 2^64 of R x 2^42 / B, good to within 2: its integral
+  // part gives n unless it lies within 2 of a half (an exact half cannot
+  // arise: a quotient with a 65-bit significand needs an operand of as many
+  // bits). Undecided halves, results that leave the binade of Q, zeros and
+  // every other operand take the integer path.
   static bool QuotientOfDoubles(double a, double b, SoftExt& result) {
-    const double q = a / b;
-    const std::uint64_t a_bits = Bits(a), b_bits = Bits(b), q_bits = Bits(q);
-    if (Field(b_bits) - 1 >= 0x7FE) return false;
-    if ((a_bits << 1) == 0) {  // a zero over a normal divisor: a zero of the quotient's sign
-      result = q;
-      return true;
+    const std::uint64_t a_bits = Bits(a), b_bits = Bits(b);
+    const std::uint64_t sign = (a_bits ^ b_bits) & kSignBit;
+    if (Field(a_bits) - 1 >= 0x7FE || Field(b_bits) - 1 >= 0x7FE) [[unlikely]] {
+      // A zero over a normal divisor is the zero of the quotient's sign.
+      result = std::bit_cast<double>(sign);
+      return (a_bits << 1) == 0 && Field(b_bits) - 1 < 0x7FE;
     }
-    if (Field(a_bits) - 1 >= 0x7FE || Field(q_bits) - 2 >= 0x7FE - 1) return false;
+    // The significands as doubles (exponent field of 2^52) and as integers.
+    constexpr std::uint64_t kIntegral = std::uint64_t{1023 + 52} << 52;
+    const double reciprocal = 0x1p106 / std::bit_cast<double>((b_bits & kFraction) | kIntegral);
+    const std::uint64_t p_bits = Bits(std::bit_cast<double>((a_bits & kFraction) | kIntegral) * reciprocal);
+    const auto p_exponent = static_cast<int>(Field(p_bits)) - 1023;  // 105 to 107
+    const std::int32_t exponent = static_cast<int>(Field(a_bits)) - static_cast<int>(Field(b_bits)) + p_exponent - 106;
+    if (static_cast<std::uint32_t>(exponent + 1022) > 2044) [[unlikely]] return false;
     const std::uint64_t a_significand = (a_bits & kFraction) | kHiddenBit;
     const std::uint64_t b_significand = (b_bits & kFraction) | kHiddenBit;
-    const std::uint64_t q_significand = (q_bits & kFraction) | kHiddenBit;
-    // q's exponent is a's minus b's, or one less, or (rounded up) one more.
-    const auto shift = static_cast<int>(Field(a_bits)) - static_cast<int>(Field(b_bits)) -
-                       static_cast<int>(Field(q_bits)) + 1023 + 52;
-    const auto remainder = static_cast<std::int64_t>((a_significand << shift) - q_significand * b_significand);
-    const double scale = 2048.0 / static_cast<double>(b_significand);
-    const double x = static_cast<double>(remainder) * scale;
-    constexpr double kToInteger = 0x1.8p52;  // adding it rounds |x| < 2^51 to an integer
-    const double nearest = (x + kToInteger) - kToInteger;
-    const double off = x - nearest;
-    constexpr double kUndecided = 0.5 - 0x1p-30;
-    if (!(off < kUndecided && off > -kUndecided)) [[unlikely]] return false;
-    if (remainder < 0 && q_significand == kHiddenBit) [[unlikely]] return false;
-    const auto n = static_cast<std::int64_t>(nearest);
-    if (n == 0) {
-      result = q;
-      return true;
-    }
-    result = Long(static_cast<std::uint32_t>((a_bits ^ b_bits) >> 63), static_cast<std::int32_t>(Field(q_bits)) - 1023,
-                  (q_significand << 11) + static_cast<std::uint64_t>(n));
+    const std::uint64_t q_significand = (p_bits & kFraction) | kHiddenBit;
+    const auto remainder =
+        static_cast<std::int64_t>((a_significand << (158 - p_exponent)) - q_significand * b_significand);
+    const auto scaled = static_cast<std::uint64_t>(
+        static_cast<I128>(remainder) * static_cast<std::int64_t>(reciprocal) >> 64);
+    // Bits 31 and up of scaled + 2^30 are n; the bits below are its distance
+    // above a half, to be more than 2 from 0 and from 2^31.
+    const std::uint64_t rounded = scaled + (std::uint64_t{1} << 30);
+    if (((rounded + 2) & ((std::uint64_t{1} << 31) - 1)) < 4) [[unlikely]] return false;
+    const std::uint64_t significand = (q_significand << 11) + static_cast<std::uint64_t>(static_cast<std::int64_t>(rounded) >> 31);
+    // Within 2^63..2^64 (a wrap past 2^64 clears the top bit), and at 2^63
+    // only when exact: below it the 64-bit places are finer.
+    if (significand - (kTopBit + 1) >= kTopBit - 1 && remainder != 0) [[unlikely]] return false;
+    // Rounded to odd at 53 bits as the long form keeps it; a short value
+    // when that is exact.
+    const bool inexact = (significand & 0x7FF) != 0;
+    result.double_ = std::bit_cast<double>(sign | static_cast<std::uint64_t>(exponent + 1023) << 52 |
+                                           (significand >> 11 & kFraction) | inexact);
+    result.significand_ = inexact ? significand : 0;
     return true;
   }
 

@@ -196,9 +196,13 @@ class SoftExt {
   // Whether sum = a + b exactly. When |a| >= |b|, sum - a is computed
   // exactly, so it equals b just when the sum is exact; when |b| >= |a| the
   // same holds for sum - b and a. Both tests together need no comparison of
-  // the magnitudes. An infinite or NaN sum or operand fails them, so those
-  // take the integer path.
-  static bool SumIsExact(double a, double b, double sum) { return (sum - a == b) & (sum - b == a); }
+  // the magnitudes. They compare bit patterns, which costs less than two
+  // floating comparisons: a zero of the other sign fails them and only takes
+  // the integer path, and so do an infinite sum or operand. A NaN operand
+  // passes only with the NaN as the sum.
+  static bool SumIsExact(double a, double b, double sum) {
+    return ((Bits(sum - a) ^ Bits(b)) | (Bits(sum - b) ^ Bits(a))) == 0;
+  }
 
   // Whether product = a * b exactly: the significands have at most 53 bits
   // together (their trailing zeros, with the hidden bit set, add up to 53 or

@@ -4,20 +4,18 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
-#include "core/sitedata.hpp"
-#include "core/year.hpp"
+#include "core/sitefile.hpp"
+#include "hulrep/params.hpp"
 #include "hulrep/report.hpp"
-#include "textio/arith/arith.hpp"
+#include "textio/arith/mainflow.hpp"
 #include "textio/console/console.hpp"
 #include "textio/files/files.hpp"
-#include "textio/arith/mainflow.hpp"
 #include "textio/format/print.hpp"
 
 namespace hulrep {
 namespace {
 
 using core::INTEGER;
-using core::SINGLE;
 using textio::ItemEnd;
 using textio::Print;
 
@@ -55,18 +53,18 @@ constexpr textio::NumberedLine kNumberedLines[] = {{kOpenInput, 50},
                                                    {kReadFirstLine, 210}};
 constexpr textio::ProgramInfo kProgram{"HULREP  ", kNumberedLines, kEnd};
 
-// Square feet in one hectare, as the nearest SINGLE; metres need 10000.
-constexpr SINGLE kSquareFeetPerHectare = 107639.1041670972f;
-constexpr SINGLE kSquareMetresPerHectare = 10000.0f;
-
 // Everything the run keeps, alive for the whole run.
 struct RunState {
+  explicit RunState(const core::CommandLine& command_line) : command_line(command_line) {}
+
+  const core::CommandLine command_line;
   INTEGER num_args = 0;
-  core::ArgArray args;
+  core::ArgArray args;        // upper-cased, as the command tail is
+  core::ArgArray typed_args;  // the same in the letters typed
   std::string input_name;
   std::string output_name;
   std::string unit_answer;
-  SINGLE unit_divisor = 0;
+  core::YearParams params{};  // built once the unit is known
   core::SiteData site_file{kInput};
   RunningValues running;
 };
@@ -76,11 +74,13 @@ bool IsUnitAnswer(std::string_view answer) {
   return answer == "F" || answer == "M" || answer == "f" || answer == "m";
 }
 
-int RunStep(RunState& run, std::string_view tail, int step) {
+int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, tail);
-      run.input_name = run.args(1);
+      core::SplitCommandLine(run.num_args, run.args, 1, run.command_line.tail);
+      // The same argument as typed: the name to match the file by.
+      core::SplitCommandLine(run.num_args, run.typed_args, 1, run.command_line.typed_tail);
+      run.input_name = run.typed_args(1);
       textio::ClearScreen();
       if (run.num_args != 0) {
         run.output_name = kDefaultReportName;
@@ -110,8 +110,8 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       textio::AskLine("Enter 'F' or 'M' >>> ", run.unit_answer);
       return IsUnitAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
     case kUnitDivisor:
-      run.unit_divisor = (run.unit_answer == "F" || run.unit_answer == "f") ? kSquareFeetPerHectare
-                                                                            : kSquareMetresPerHectare;
+      run.params = MakeYearParams((run.unit_answer == "F" || run.unit_answer == "f") ? Unit::kFeet
+                                                                                     : Unit::kMetres);
       return kReadFirstLine;
     case kReadFirstLine:
       // A site file whose first line cannot be read is not mended by another
@@ -127,7 +127,7 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       core::ReadSites(run.site_file);
       return kTotalArea;
     case kTotalArea:
-      core::ComputeTotalArea(run.site_file, textio::Load(run.unit_divisor));
+      core::ComputeTotalArea(run.site_file, run.params);
       return kOpenReport;
     case kOpenReport:
       textio::OpenOutput(run.output_name, kReport);
@@ -137,9 +137,7 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       return kYearRecord;
     case kYearRecord: {
       core::Year year;
-      if (!core::EvaluateNextYear(run.site_file, core::HulrepYearParams(run.unit_divisor), year)) {
-        return kCloseReport;
-      }
+      if (!core::EvaluateNextYear(run.site_file, run.params, year)) return kCloseReport;
       WriteYear(textio::Channel(kReport), run.running, year, run.site_file.total_area);
       return kYearRecord;
     }
@@ -152,10 +150,10 @@ int RunStep(RunState& run, std::string_view tail, int step) {
 
 }  // namespace
 
-int Run(std::string_view command_tail) {
-  RunState run;
+int Run(const core::CommandLine& command_line) {
+  RunState run(command_line);
   return textio::RunMainFlow(kProgram, kSplitArguments,
-                             [&](int step) { return RunStep(run, command_tail, step); });
+                             [&](int step) { return RunStep(run, step); });
 }
 
 }  // namespace hulrep

@@ -3,7 +3,7 @@
 // four screen lines and one line of the report file.
 #include <string_view>
 
-#include "core/sitedata.hpp"
+#include "core/sitefile.hpp"
 #include "textio/arith/arith.hpp"
 #include "textio/format/target.hpp"
 

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -367,9 +368,71 @@ class Operands {
     return SoftExt::FromParts(random.Coin(), exponent - 63, significand);
   }
 
+  // Pairs of doubles, on which SoftExt computes in double arithmetic where
+  // the result is exact. `combine` tells how the operation combines the
+  // exponents: 1 adds them (a product), -1 subtracts them (a quotient), 0
+  // neither (a sum). The pairs put the result at the edges of that path:
+  // near the largest double, the smallest normal and below it; sums and
+  // products of 53 and 54 bits; quotients next to a power of two, or (for
+  // a quotient) whose 64-bit rounding lies close to a half.
+  std::pair<SoftExt, SoftExt> DoublePair(int combine) {
+    if (combine < 0 && random.Coin()) return QuotientNearHalf();
+    static constexpr int kEdges[] = {1023, 1022, 1, 0, -1, -1021, -1022, -1023, -1060, -1074};
+    const int edge = kEdges[random.Below(std::size(kEdges))] + random.Between(-2, 2);
+    // A sum lies at the edge with its larger operand; a product or quotient
+    // is put there by the second operand's exponent.
+    const int a_exponent = combine == 0 ? std::clamp(edge, -1074, 1023) : random.Between(-1074, 1023);
+    const SoftExt a = FromDouble(random.Coin(), a_exponent, DoubleSignificand());
+    const int exponent = combine > 0 ? edge - a_exponent : combine < 0 ? a_exponent - edge : a_exponent - random.Below(60);
+    std::uint64_t significand = DoubleSignificand();
+    // Close to a's significand: cancellation, a quotient next to 1 or 2.
+    if (random.Coin()) significand = a.Significand() + (static_cast<std::uint64_t>(random.Between(-4, 4)) << 11);
+    return {a, FromDouble(random.Coin(), std::clamp(exponent, -limit_, limit_), significand | kTop)};
+  }
+
   Random random;
 
  private:
+  // A significand that a double holds: at most 53 bits, often far fewer.
+  std::uint64_t DoubleSignificand() { return (random.Coin() ? Significand() : random.Bits() | kTop) & ~std::uint64_t{0x7FF}; }
+
+  // A double with the leading bit at 2^exponent, its bits below 2^-1074 cut.
+  static SoftExt FromDouble(bool negative, int exponent, std::uint64_t significand) {
+    const int cut = std::clamp(-1074 - (exponent - 63), 0, 63);
+    return SoftExt::FromParts(negative, exponent - 63, (significand >> cut << cut) | kTop);
+  }
+
+  // a / b = Q + r / B in units of the last of 64 quotient bits, with r
+  // from a few units to about 2^25 away from B / 2, across the distances
+  // where the double estimate stops deciding: A x 2^s = Q B + r for 53-bit
+  // A and odd B, so
+  // A = r x 2^-s modulo B, with s = 63 for A >= B and 64 for A < B.
+  std::pair<SoftExt, SoftExt> QuotientNearHalf() {
+    for (;;) {
+      const std::uint64_t b = (random.Bits() >> 11) | std::uint64_t{1} << 52 | 1;
+      const std::int64_t offset = static_cast<std::int64_t>(random.Bits()) >> random.Between(38, 61);
+      const std::uint64_t r = b / 2 + static_cast<std::uint64_t>(offset);
+      for (const int s : {63, 64}) {
+        const std::uint64_t a0 = MultiplyModulo(r, PowerModulo((b + 1) / 2, s, b), b);
+        const std::uint64_t a = s == 63 ? a0 + b : a0;  // A >= B needs the added B
+        if (a >= std::uint64_t{1} << 53 || a < std::uint64_t{1} << 52 || (a >= b) != (s == 63)) continue;
+        const int exponent = random.Between(-900, 900);
+        return {FromDouble(random.Coin(), exponent + random.Between(-3, 3), a << 11),
+                FromDouble(random.Coin(), exponent, b << 11)};
+      }
+    }
+  }
+  static std::uint64_t MultiplyModulo(std::uint64_t x, std::uint64_t y, std::uint64_t m) {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * y % m);
+  }
+  static std::uint64_t PowerModulo(std::uint64_t x, int power, std::uint64_t m) {
+    std::uint64_t result = 1;
+    for (; power; power >>= 1, x = MultiplyModulo(x, x, m)) {
+      if (power & 1) result = MultiplyModulo(result, x, m);
+    }
+    return result;
+  }
+
   int limit_;
 };
 
@@ -453,6 +516,7 @@ struct BinaryOp {
   int limit;  // operand exponents within +-limit keep every result inside the x87 range
   bool tie_possible;
   bool additive;
+  int combine;  // how the result's exponent follows the operands': see Operands::DoublePair
 };
 
 void PrintTo(const BinaryOp& op, std::ostream* out) { *out << op.name; }
@@ -464,12 +528,7 @@ TEST_P(SoftExtArithmeticMatchesHardware, BitForBit) {
   Operands operands(op.name, op.limit);
   Mismatches mismatches;
   Tally tally;
-  const std::uint64_t n = OperandCount();
-  for (std::uint64_t i = 0; i < n; ++i) {
-    SoftExt a = operands.Value();
-    SoftExt b = operands.random.Coin() ? operands.Near(a) : operands.Value();
-    if (operands.random.Coin()) std::swap(a, b);
-    if (operands.random.Below(64) == 0) (operands.random.Coin() ? a : b) = operands.Special();
+  const auto check = [&](SoftExt a, SoftExt b) {
     const Hard ha = ToHard(a), hb = ToHard(b);
     const Hard hard = op.hard(ha, hb);
     const SoftExt soft = op.soft(a, b);
@@ -478,6 +537,16 @@ TEST_P(SoftExtArithmeticMatchesHardware, BitForBit) {
                      ", hardware " + Describe(ToSoft(hard)));
     }
     tally.Count(a, b, hard, op.error(ha, hb, hard), op.tie_possible, op.additive);
+  };
+  const std::uint64_t n = OperandCount();
+  for (std::uint64_t i = 0; i < n; ++i) {
+    SoftExt a = operands.Value();
+    SoftExt b = operands.random.Coin() ? operands.Near(a) : operands.Value();
+    if (operands.random.Coin()) std::swap(a, b);
+    if (operands.random.Below(64) == 0) (operands.random.Coin() ? a : b) = operands.Special();
+    check(a, b);
+    // And a quarter as many pairs of doubles, besides.
+    if (i % 4 == 0) std::apply(check, operands.DoublePair(op.combine));
   }
   mismatches.Expect(op.name, n);
   tally.Print(op.name, n);
@@ -498,15 +567,15 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, SoftExtArithmeticMatchesHardware,
     ::testing::Values(
         BinaryOp{"add", [](Hard a, Hard b) { return a + b; }, [](SoftExt a, SoftExt b) { return a + b; },
-                 SumError, 16382, true, true},
+                 SumError, 16382, true, true, 0},
         BinaryOp{"subtract", [](Hard a, Hard b) { return a - b; },
                  [](SoftExt a, SoftExt b) { return a - b; },
-                 [](Hard a, Hard b, Hard s) { return SumError(a, -b, s); }, 16382, true, true},
+                 [](Hard a, Hard b, Hard s) { return SumError(a, -b, s); }, 16382, true, true, 0},
         BinaryOp{"multiply", [](Hard a, Hard b) { return a * b; },
                  [](SoftExt a, SoftExt b) { return a * b; },
-                 [](Hard a, Hard b, Hard p) { return ProductError(a, b, p); }, 8190, true, false},
+                 [](Hard a, Hard b, Hard p) { return ProductError(a, b, p); }, 8190, true, false, 1},
         BinaryOp{"divide", [](Hard a, Hard b) { return a / b; }, [](SoftExt a, SoftExt b) { return a / b; },
-                 QuotientError, 8190, false, false}),
+                 QuotientError, 8190, false, false, -1}),
     [](const ::testing::TestParamInfo<BinaryOp>& info) { return std::string(info.param.name); });
 
 TEST(SoftExtMatchesHardware, SquareRoot) {

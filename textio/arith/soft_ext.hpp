@@ -15,8 +15,8 @@
 // is in the long form: its 64-bit significand beside a double that rounds to
 // float as the value does; an operation that meets one, or whose double
 // result may be inexact, unpacks its operands into UnpackedExt and computes
-// in integers. A quotient of two short operands takes the double quotient and
-// finishes the 64 bits from an exact integer remainder.
+// in integers. A quotient of two short operands takes a double estimate and
+// finishes the 64 bits from its exact integer remainder.
 #include <bit>
 #include <cfloat>
 #include <concepts>
@@ -219,8 +219,8 @@ class SoftExt {
   // relative 2^-53 (2^53 < M <= 2^54). With the dividend's significand A,
   // A x M rounded to double has the significand Q of a quotient q within two
   // units of its last place, so the remainder a - q b is R x 2^k exactly for
-  // R = A x 2^shift - Q x B with |R| < 2^54: 64-bit wrapping arithmetic
-  // gives it. The 11 bits that complete the 64-bit significand Q x 2^11 + n
+  // R = A x 2^shift - Q x B with |R| about 2 B at most (below 2^55): 64-bit
+  // wrapping arithmetic gives it. The 11 bits that complete the 64-bit significand Q x 2^11 + n
   // are n = R x 2^11 / B rounded to an integer (|n| <= 4097), from the
   // estimate R x M / 2^64 of R x 2^42 / B, good to within 2: its integral
   // part gives n unless it lies within 2 of a half (an exact half cannot

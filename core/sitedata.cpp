@@ -15,7 +15,7 @@ void ComputeTotalArea(SiteData& data, textio::Ext unit_divisor) {
 bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
   if (!data.reader.NextYearRecord(data.line)) return false;
   year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
-  year.area = EvaluateYear(year.k, data.work, data.scratch, params);
+  year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
   year.field1 = data.fields(1);
   return true;
 }

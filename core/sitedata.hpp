@@ -31,6 +31,7 @@ struct SiteData {
 struct Year {
   INTEGER k = 0;             // its flagged sites
   SINGLE area = 0;           // its area in the reported unit
+  YearOutcome outcome;       // the rule that gave the area, the hull's vertices
   std::string_view field1;   // field 1 of the record as split (valid until the next record)
 };
 
@@ -44,7 +45,8 @@ void ReadSites(SiteData& data);
 void ComputeTotalArea(SiteData& data, textio::Ext unit_divisor);
 
 // Reads the next year record, selects its flagged sites and evaluates its
-// area; false when no year record is left.
+// area (a hull's vertices are then in work(1..vertices)); false when no year
+// record is left.
 bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 
 }  // namespace core

@@ -20,6 +20,7 @@ void SiteReader::ReadLine(std::string& line) {
   } else {
     textio::ReadRecord(channel_, line);
   }
+  ++line_number_;
 }
 
 bool SiteReader::NextYearRecord(std::string& line) {

@@ -43,8 +43,13 @@ class SiteReader {
   // empty lines or nothing are left. Passes on ReadRecord's errors.
   bool NextYearRecord(std::string& line);
 
+  // The number of the line handed out last (1 for the file's first line),
+  // counting lines as ReadRecord ends them; 0 before the first.
+  std::uint64_t LineNumber() const { return line_number_; }
+
  private:
   int channel_;
+  std::uint64_t line_number_ = 0;
   std::uint64_t empty_ahead_ = 0;  // empty lines read ahead, handed out first
   bool line_ahead_ = false;        // then this non-empty line that ended them
   std::string ahead_;

@@ -15,6 +15,18 @@ struct YearParams {
   SINGLE factor_for_two;      // distance x factor / divisor for two sites
 };
 
+// Square feet in one hectare, as the nearest SINGLE (HULREP's divisor for
+// coordinates in feet); metres need 10000.
+inline constexpr SINGLE kSquareFeetPerHectare = 107639.1041670972f;
+inline constexpr SINGLE kSquareMetresPerHectare = 10000.0f;
+
+// Which rule gave a year its area, and the vertices behind it.
+enum class YearRule { kNone, kSingle, kStrip, kHull, kHullMinimum };
+struct YearOutcome {
+  YearRule rule = YearRule::kNone;
+  INTEGER vertices = 0;  // hull vertices M (k >= 3), else k: 0, 1 or 2
+};
+
 // Acres from square feet, with the divisor as a 64-bit constant, so the
 // quotient is formed against 43560 itself.
 YearParams PatchsumYearParams();
@@ -38,7 +50,11 @@ SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, textio::Ext unit_d
 //           strictly below it;
 //   k = 1:  area_for_one, wherever the site lies;
 //   k <= 0: 0.
-// May reorder work(1..k) and overwrite work(k+1). Errors as TotalArea.
-SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params);
+// May reorder work(1..k) and overwrite work(k+1); for k >= 3 the hull's
+// vertices then stand in work(1..M). Errors as TotalArea. When `outcome` is
+// given it receives the rule taken (kHullMinimum: the hull area was raised to
+// minimum_for_three) and the vertex count.
+SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,
+                    YearOutcome* outcome = nullptr);
 
 }  // namespace core

@@ -55,10 +55,6 @@ constexpr textio::NumberedLine kNumberedLines[] = {{kOpenInput, 50},
                                                    {kReadFirstLine, 210}};
 constexpr textio::ProgramInfo kProgram{"HULREP  ", kNumberedLines, kEnd};
 
-// Square feet in one hectare, as the nearest SINGLE; metres need 10000.
-constexpr SINGLE kSquareFeetPerHectare = 107639.1041670972f;
-constexpr SINGLE kSquareMetresPerHectare = 10000.0f;
-
 // Everything the run keeps, alive for the whole run.
 struct RunState {
   INTEGER num_args = 0;
@@ -110,8 +106,8 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       textio::AskLine("Enter 'F' or 'M' >>> ", run.unit_answer);
       return IsUnitAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
     case kUnitDivisor:
-      run.unit_divisor = (run.unit_answer == "F" || run.unit_answer == "f") ? kSquareFeetPerHectare
-                                                                            : kSquareMetresPerHectare;
+      run.unit_divisor = (run.unit_answer == "F" || run.unit_answer == "f") ? core::kSquareFeetPerHectare
+                                                                            : core::kSquareMetresPerHectare;
       return kReadFirstLine;
     case kReadFirstLine:
       // A site file whose first line cannot be read is not mended by another

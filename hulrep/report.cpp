@@ -1,5 +1,6 @@
 #include "hulrep/report.hpp"
 
+#include "core/share.hpp"
 #include "textio/console/console.hpp"
 #include "textio/format/parsenumber.hpp"
 #include "textio/format/print.hpp"
@@ -40,7 +41,7 @@ void WriteYear(textio::Target& report, RunningValues& running, const core::Year&
 
   Print(report).Using("####").Single(year, ItemEnd::kJoined);
   Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
-  const SINGLE share = Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
+  const SINGLE share = core::PercentOfTotal(area, total_area);
   Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
   Print(report).Using("###").Integer(record.k, ItemEnd::kLine);
 }

@@ -4,6 +4,7 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
+#include "core/share.hpp"
 #include "core/sitedata.hpp"
 #include "core/year.hpp"
 #include "textio/arith/arith.hpp"
@@ -104,9 +105,7 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       Print(textio::Channel(kReport))
           .Text(year.field1, ItemEnd::kZone)
           .Single(year.area, ItemEnd::kZone)
-          .Single(textio::Store(textio::Divide(textio::Load(year.area),
-                                               textio::Load(run.site_file.total_area))),
-                  ItemEnd::kZone)
+          .Single(core::FractionOfTotal(year.area, run.site_file.total_area), ItemEnd::kZone)
           .Integer(year.k, ItemEnd::kLine);
       return kYearRecord;
     }

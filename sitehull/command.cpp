@@ -1,0 +1,172 @@
+#include "sitehull/command.hpp"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "sitehull/evaluate.hpp"
+#include "sitehull/files.hpp"
+#include "sitehull/geojson.hpp"
+#include "sitehull/svg.hpp"
+#include "sitehull/table.hpp"
+#include "textio/files/files.hpp"
+
+#ifndef SITEHULL_VERSION
+#define SITEHULL_VERSION ""
+#endif
+
+namespace sitehull {
+namespace {
+
+constexpr int kInputChannel = 1;
+
+enum class Command { kTable, kGeoJson, kSvg };
+
+struct Options {
+  Command command = Command::kTable;
+  std::string site_file;
+  std::string output = "-";
+  RuleSet rules = RuleSet::kPatchsum;
+  Unit unit = Unit::kFeet;
+  TableFormat format = TableFormat::kCsv;
+  std::optional<std::string> year;
+};
+
+// A bad combination of options that the parser itself does not see.
+struct UsageError {
+  std::string message;
+};
+
+std::string Version() {
+  const std::string version = SITEHULL_VERSION;
+  return "sitehull " + (version.empty() ? std::string("(version not set)") : version);
+}
+
+const char* kDescription =
+    "sitehull: the areas of HULREP and PATCHSUM as tables, GIS layers and pictures.\n"
+    "It reads a site file (sites, an empty line, one year record per line; lines\n"
+    "end with CR LF) exactly as the two programs do, and gives every year's area,\n"
+    "its share of the total, the number of its fires and the rule that decided it.";
+
+// The options every subcommand takes.
+void AddCommonOptions(CLI::App& command, Options& options) {
+  command.add_option("SITEFILE", options.site_file, "The site file, as named; - for standard input")
+      ->required();
+  command.add_option("-o,--output", options.output, "Write to FILE instead of standard output")
+      ->option_text("FILE");
+  const std::map<std::string, RuleSet> rules{{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}};
+  command.add_option("--rules", options.rules,
+                     "patchsum: feet, acres, share as a fraction (default);\n"
+                     "hulrep: feet or metres, hectares, share in percent")
+      ->transform(CLI::CheckedTransformer(rules))
+      ->option_text("patchsum|hulrep");
+  const std::map<std::string, Unit> units{{"feet", Unit::kFeet}, {"metres", Unit::kMetres}};
+  command.add_option("--unit", options.unit, "The coordinates' unit with --rules hulrep (default feet)")
+      ->transform(CLI::CheckedTransformer(units))
+      ->option_text("feet|metres");
+}
+
+void Check(const Options& options) {
+  if (options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
+    throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
+  }
+  if (options.site_file != "-" && options.output != "-") {
+    struct stat input, output;
+    if (::stat(options.site_file.c_str(), &input) == 0 && ::stat(options.output.c_str(), &output) == 0 &&
+        input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+      throw UsageError{"the output " + options.output + " is the site file itself"};
+    }
+  }
+}
+
+void Evaluate(const Options& options) {
+  const Rules rules = MakeRules(options.rules, options.unit);
+  OpenSiteFile(options.site_file, kInputChannel);
+  Output out(options.output);
+  const std::string& name = options.site_file;
+  switch (options.command) {
+    case Command::kTable: {
+      TableWriter writer(out, rules, options.format);
+      EvaluateSiteFile(kInputChannel, name, rules, writer);
+      break;
+    }
+    case Command::kGeoJson: {
+      GeoJsonWriter writer(out, rules);
+      EvaluateSiteFile(kInputChannel, name, rules, writer);
+      break;
+    }
+    case Command::kSvg: {
+      SvgWriter writer(out, rules, name == "-" ? "standard input" : name, options.year);
+      EvaluateSiteFile(kInputChannel, name, rules, writer);
+      break;
+    }
+  }
+  out.Commit();
+  textio::CloseFiles({kInputChannel});
+}
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "sitehull: " << message << '\n';
+  if (status == kExitUsage) std::cerr << "Run 'sitehull --help' for more information.\n";
+  return status;
+}
+
+}  // namespace
+
+int RunCommand(int argc, char** argv) {
+  Options options;
+  CLI::App app(kDescription, "sitehull");
+  app.set_version_flag("--version", Version());
+  app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 when all went well, 1 when the site file cannot be read or\n"
+      "evaluated or the output cannot be written, 2 for bad usage.\n"
+      "Run 'sitehull COMMAND --help' for the options of a command.");
+
+  CLI::App* table = app.add_subcommand("table", "One CSV (or JSON) row per year record");
+  AddCommonOptions(*table, options);
+  const std::map<std::string, TableFormat> formats{{"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
+  table->add_option("--format", options.format, "csv (default) or json")
+      ->transform(CLI::CheckedTransformer(formats))
+      ->option_text("csv|json");
+  table->callback([&options] { options.command = Command::kTable; });
+
+  CLI::App* geojson = app.add_subcommand("geojson", "Sites, total hull and every year as a GeoJSON layer");
+  AddCommonOptions(*geojson, options);
+  geojson->callback([&options] { options.command = Command::kGeoJson; });
+
+  CLI::App* svg = app.add_subcommand("svg", "A picture of the sites and of every year");
+  AddCommonOptions(*svg, options);
+  svg->add_option("--year", options.year, "Draw only the record of this year (as written), large")
+      ->option_text("YEAR");
+  svg->callback([&options] { options.command = Command::kSvg; });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return Fail(kExitUsage, error.what());
+  }
+  try {
+    Check(options);
+    Evaluate(options);
+  } catch (const UsageError& error) {
+    return Fail(kExitUsage, error.message);
+  } catch (const FileError& error) {
+    return Fail(kExitBadFile, error.name + ": " + error.message);
+  } catch (const SiteFileError& error) {
+    return Fail(kExitBadFile, options.site_file + ':' + std::to_string(error.line) + ": " + error.message);
+  } catch (const NoSuchYear& error) {
+    return Fail(kExitBadFile, options.site_file + ": no year record has the year " + error.year);
+  } catch (const std::bad_alloc&) {
+    return Fail(kExitBadFile, "out of memory");
+  }
+  return kExitOk;
+}
+
+}  // namespace sitehull

@@ -4,7 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <map>
+#include <utility>
+#include <vector>
 #include <new>
 #include <optional>
 #include <string>
@@ -53,22 +54,41 @@ const char* kDescription =
     "end with CR LF) exactly as the two programs do, and gives every year's area,\n"
     "its share of the total, the number of its fires and the rule that decided it.";
 
+// An option whose value is one of the names in `choices`, kept as the value
+// the name stands for; another value is a usage error that lists the names.
+template <class T>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value,
+                       const std::vector<std::pair<std::string, T>>& choices, const std::string& help) {
+  std::string names;
+  for (const auto& choice : choices) names += (names.empty() ? "" : "|") + choice.first;
+  return command
+      .add_option_function<std::string>(
+          name,
+          [&value, choices, names, name](const std::string& given) {
+            for (const auto& [text, meaning] : choices) {
+              if (given == text) {
+                value = meaning;
+                return;
+              }
+            }
+            throw CLI::ValidationError(name, "'" + given + "' is not one of " + names);
+          },
+          help)
+      ->option_text(names);
+}
+
 // The options every subcommand takes.
 void AddCommonOptions(CLI::App& command, Options& options) {
   command.add_option("SITEFILE", options.site_file, "The site file, as named; - for standard input")
       ->required();
   command.add_option("-o,--output", options.output, "Write to FILE instead of standard output")
       ->option_text("FILE");
-  const std::map<std::string, RuleSet> rules{{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}};
-  command.add_option("--rules", options.rules,
+  AddChoice<RuleSet>(command, "--rules", options.rules,
+                     {{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}},
                      "patchsum: feet, acres, share as a fraction (default);\n"
-                     "hulrep: feet or metres, hectares, share in percent")
-      ->transform(CLI::CheckedTransformer(rules))
-      ->option_text("patchsum|hulrep");
-  const std::map<std::string, Unit> units{{"feet", Unit::kFeet}, {"metres", Unit::kMetres}};
-  command.add_option("--unit", options.unit, "The coordinates' unit with --rules hulrep (default feet)")
-      ->transform(CLI::CheckedTransformer(units))
-      ->option_text("feet|metres");
+                     "hulrep: feet or metres, hectares, share in percent");
+  AddChoice<Unit>(command, "--unit", options.unit, {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}},
+                  "The coordinates' unit with --rules hulrep (default feet)");
 }
 
 void Check(const Options& options) {
@@ -130,10 +150,8 @@ int RunCommand(int argc, char** argv) {
 
   CLI::App* table = app.add_subcommand("table", "One CSV (or JSON) row per year record");
   AddCommonOptions(*table, options);
-  const std::map<std::string, TableFormat> formats{{"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
-  table->add_option("--format", options.format, "csv (default) or json")
-      ->transform(CLI::CheckedTransformer(formats))
-      ->option_text("csv|json");
+  AddChoice<TableFormat>(*table, "--format", options.format,
+                         {{"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}}, "csv (default) or json");
   table->callback([&options] { options.command = Command::kTable; });
 
   CLI::App* geojson = app.add_subcommand("geojson", "Sites, total hull and every year as a GeoJSON layer");
@@ -146,6 +164,13 @@ int RunCommand(int argc, char** argv) {
       ->option_text("YEAR");
   svg->callback([&options] { options.command = Command::kSvg; });
 
+  // CLI11 would only say that a command is missing.
+  const auto is_command = [&](const std::string& word) {
+    return word == table->get_name() || word == geojson->get_name() || word == svg->get_name();
+  };
+  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1])) {
+    return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "' (commands: table, geojson, svg)");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

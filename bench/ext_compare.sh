@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real year evaluation (core::EvaluateYear) with the hardware and
 # with the software evaluation type and prints the ratio of their times.
-# The core is compiled for one Ext, so this builds ext_bench twice: once
-# normally and once with SITEHULL_SOFT_EXT=ON.
+# The core is compiled for one Ext, so this builds the real core and
+# ext_bench twice: once normally and once with SITEHULL_SOFT_EXT=ON.
 # Usage: bash bench/ext_compare.sh [hardware-build-dir] [software-build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,5 +27,3 @@ sw=$(core_ns "$software")
 awk -v hw="$hw" -v sw="$sw" 'BEGIN {
   printf "core year evaluation, 64 years: long double %.0f ns, SoftExt %.0f ns, ratio %.2f\n", hw, sw, sw / hw
 }'
-"$hardware/bench/ext_bench" --benchmark_filter='^Replica' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep median

@@ -7,6 +7,8 @@
 
 #include "core/sitefile.hpp"
 #include "core/year.hpp"
+#include "hulrep/params.hpp"
+#include "patchsum/params.hpp"
 
 namespace {
 
@@ -55,10 +57,12 @@ void BM_Year(benchmark::State& state, Layout layout, const core::YearParams& par
   }
 }
 
-BENCHMARK_CAPTURE(BM_Year, spread_acres, Layout::kSpread, core::PatchsumYearParams());
-BENCHMARK_CAPTURE(BM_Year, clustered_acres, Layout::kClustered, core::PatchsumYearParams());
-BENCHMARK_CAPTURE(BM_Year, spread_hectares, Layout::kSpread, core::HulrepYearParams(107639.1f));
-BENCHMARK_CAPTURE(BM_Year, clustered_hectares, Layout::kClustered, core::HulrepYearParams(107639.1f));
+BENCHMARK_CAPTURE(BM_Year, spread_acres, Layout::kSpread, patchsum::MakeYearParams());
+BENCHMARK_CAPTURE(BM_Year, clustered_acres, Layout::kClustered, patchsum::MakeYearParams());
+BENCHMARK_CAPTURE(BM_Year, spread_hectares, Layout::kSpread,
+                  hulrep::MakeYearParams(hulrep::Unit::kFeet));
+BENCHMARK_CAPTURE(BM_Year, clustered_hectares, Layout::kClustered,
+                  hulrep::MakeYearParams(hulrep::Unit::kFeet));
 
 }  // namespace
 

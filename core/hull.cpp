@@ -27,7 +27,7 @@ SINGLE PseudoAngle(Point p1, Point p2) {
   } else if (Load(dy) < Ext(0.0f)) {
     t = Store(Load(t) + Ext(4.0f));
   }
-  // Step 4.
+  // Step 4: the band's t scaled to degrees-like units, stored.
   return Store(Load(t) * Ext(90.0f));
 }
 

@@ -81,4 +81,27 @@ INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view 
   return k;
 }
 
+void ReadFirstLine(SiteData& data) { data.reader.ReadLine(data.line); }
+
+void ReadSites(SiteData& data) {
+  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, data.fields);
+}
+
+void ComputeTotalArea(SiteData& data, const YearParams& params) {
+  data.total_area = TotalArea(data.n, data.work, data.scratch, params);
+}
+
+bool SelectNextYear(SiteData& data, Year& year) {
+  if (!data.reader.NextYearRecord(data.line)) return false;
+  year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
+  year.field1 = data.fields(1);
+  return true;
+}
+
+bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
+  if (!SelectNextYear(data, year)) return false;
+  year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
+  return true;
+}
+
 }  // namespace core

@@ -1,21 +1,21 @@
 #pragma once
-// The site file: a site list, an exactly empty separator line, then one year
-// record per line. Both programs read it through one SiteReader, so they read
-// it the same way.
+// The site file and all that its reading keeps for a whole run: a site list,
+// an exactly empty separator line, then one year record per line. Both
+// programs read it through one SiteData in the same order:
 //
-// Calling order for a whole file:
-//   reader.ReadLine(line);                       // the first line: site 1
-//   n = ReadSiteList(reader, line, sites, work, fields);
-//   ... the total area over work(1..n), the report head ...
-//   while (reader.NextYearRecord(line)) {
-//     k = SelectFlaggedSites(n, sites, line, fields, work);
-//     ... EvaluateYear over work(1..k), the year's report ...
-//   }
+//   SiteData data(channel);
+//   ReadFirstLine(data);                 // site 1, whatever the line holds
+//   ReadSites(data);                     // the rest of the site list
+//   ComputeTotalArea(data, params);      // the hull of all sites
+//   ... the report's head ...
+//   Year year;
+//   while (EvaluateNextYear(data, params, year)) { ... the year's report ... }
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/arrays.hpp"
+#include "core/year.hpp"
 
 namespace core {
 
@@ -54,6 +54,49 @@ class SiteReader {
   bool line_ahead_ = false;        // then this non-empty line that ended them
   std::string ahead_;
 };
+
+// The site file being read and what its reading keeps for the whole run.
+struct SiteData {
+  explicit SiteData(int channel) : reader(channel) {}
+
+  SiteReader reader;
+  std::string line;  // the line read last
+  INTEGER n = 0;     // sites in the site list
+  PointArray sites;
+  PointArray work;
+  FieldArray fields;
+  Point scratch;
+  SINGLE total_area = 0;
+};
+
+// One year record, its flagged sites selected (and, after EvaluateNextYear,
+// its area evaluated).
+struct Year {
+  INTEGER k = 0;             // its flagged sites
+  SINGLE area = 0;           // its area in the reported unit
+  YearOutcome outcome;       // the rule that gave the area, the hull's vertices
+  std::string_view field1;   // field 1 of the record as split (valid until the next record)
+};
+
+// The first line of the site list into data.line (error 62 when there is none).
+void ReadFirstLine(SiteData& data);
+
+// The site list, from the first line in data.line on, into sites and work
+// (see ReadSiteList).
+void ReadSites(SiteData& data);
+
+// total_area: the hull area of all sites in the reported unit (TotalArea).
+void ComputeTotalArea(SiteData& data, const YearParams& params);
+
+// Reads the next year record and selects its flagged sites into work(1..k)
+// in site order (see SelectFlaggedSites); sets year.k and year.field1. False
+// when no year record is left.
+bool SelectNextYear(SiteData& data, Year& year);
+
+// SelectNextYear, then the year's area by EvaluateYear into year.area and
+// its rule into year.outcome (a hull's vertices are then in
+// work(1..vertices)).
+bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 
 // Reads the site list. `line` must hold the file's first line, which is site
 // 1 whatever it holds; each line is split into `fields` and site i is

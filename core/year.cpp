@@ -11,14 +11,6 @@ using textio::Load;
 using textio::SquareRoot;
 using textio::Store;
 
-YearParams PatchsumYearParams() {
-  return YearParams{Ext(43560.0), 1.0f, 1.0f, 1.0f, 3.1416f};
-}
-
-YearParams HulrepYearParams(SINGLE unit_divisor) {
-  return YearParams{Load(unit_divisor), 0.1f, 0.1f, 1.0f, 3.1416f};
-}
-
 namespace {
 
 // Wraps work(1..n), closes the polygon behind its last vertex and returns
@@ -39,9 +31,9 @@ SINGLE AtLeast(SINGLE area, SINGLE minimum) {
 
 }  // namespace
 
-SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, Ext unit_divisor) {
+SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& params) {
   INTEGER vertices;
-  return HullAreaInUnit(n, work, scratch, unit_divisor, vertices);
+  return HullAreaInUnit(n, work, scratch, params.unit_divisor, vertices);
 }
 
 SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,

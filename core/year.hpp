@@ -5,8 +5,9 @@
 
 namespace core {
 
-// What a program passes to the year evaluation. The SINGLE values are 32-bit
-// constants (0.1f is 0.100000001490116..., 3.1416f is 3.14159989356994...).
+// A program's year rules, which the program builds once per run and passes
+// to the total and to every year. The SINGLE values are 32-bit constants
+// (0.1f is 0.100000001490116..., 3.1416f is 3.14159989356994...).
 struct YearParams {
   textio::Ext unit_divisor;   // coordinate-unit squares per reported unit
   SINGLE area_for_one;        // the year area for one site
@@ -15,11 +16,6 @@ struct YearParams {
   SINGLE factor_for_two;      // distance x factor / divisor for two sites
 };
 
-// Square feet in one hectare, as the nearest SINGLE (HULREP's divisor for
-// coordinates in feet); metres need 10000.
-inline constexpr SINGLE kSquareFeetPerHectare = 107639.1041670972f;
-inline constexpr SINGLE kSquareMetresPerHectare = 10000.0f;
-
 // Which rule gave a year its area, and the vertices behind it.
 enum class YearRule { kNone, kSingle, kStrip, kHull, kHullMinimum };
 struct YearOutcome {
@@ -27,20 +23,12 @@ struct YearOutcome {
   INTEGER vertices = 0;  // hull vertices M (k >= 3), else k: 0, 1 or 2
 };
 
-// Acres from square feet, with the divisor as a 64-bit constant, so the
-// quotient is formed against 43560 itself.
-YearParams PatchsumYearParams();
-
-// Hectares from the chosen coordinate unit; the SINGLE divisor enters the
-// quotients exactly as stored.
-YearParams HulrepYearParams(SINGLE unit_divisor);
-
 // The area of the hull of work(1..n) in the reported unit: the raw SINGLE
-// hull area divided by `unit_divisor` in Ext and stored once. No minimum
+// hull area divided by params.unit_divisor in Ext and stored once. No minimum
 // applies, so one or two sites, or sites on a line, give 0 or nearly 0.
 // Reorders work and overwrites work(n+1) and work(M+1). Raises what WrapHull,
 // PolygonArea and the stores raise (6 beyond the SINGLE range, 9 for n > 99).
-SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, textio::Ext unit_divisor);
+SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& params);
 
 // The area of one year whose k flagged sites stand in work(1..k):
 //   k >= 3: the hull area / divisor, stored, raised to minimum_for_three when

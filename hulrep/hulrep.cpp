@@ -4,20 +4,18 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
-#include "core/sitedata.hpp"
-#include "core/year.hpp"
+#include "core/sitefile.hpp"
+#include "hulrep/params.hpp"
 #include "hulrep/report.hpp"
-#include "textio/arith/arith.hpp"
+#include "textio/arith/mainflow.hpp"
 #include "textio/console/console.hpp"
 #include "textio/files/files.hpp"
-#include "textio/arith/mainflow.hpp"
 #include "textio/format/print.hpp"
 
 namespace hulrep {
 namespace {
 
 using core::INTEGER;
-using core::SINGLE;
 using textio::ItemEnd;
 using textio::Print;
 
@@ -57,12 +55,15 @@ constexpr textio::ProgramInfo kProgram{"HULREP  ", kNumberedLines, kEnd};
 
 // Everything the run keeps, alive for the whole run.
 struct RunState {
+  explicit RunState(std::string_view command_tail) : tail(command_tail) {}
+
+  std::string_view tail;
   INTEGER num_args = 0;
   core::ArgArray args;
   std::string input_name;
   std::string output_name;
   std::string unit_answer;
-  SINGLE unit_divisor = 0;
+  core::YearParams params{};  // built once the unit is known
   core::SiteData site_file{kInput};
   RunningValues running;
 };
@@ -72,10 +73,10 @@ bool IsUnitAnswer(std::string_view answer) {
   return answer == "F" || answer == "M" || answer == "f" || answer == "m";
 }
 
-int RunStep(RunState& run, std::string_view tail, int step) {
+int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, tail);
+      core::SplitCommandLine(run.num_args, run.args, 1, run.tail);
       run.input_name = run.args(1);
       textio::ClearScreen();
       if (run.num_args != 0) {
@@ -106,8 +107,8 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       textio::AskLine("Enter 'F' or 'M' >>> ", run.unit_answer);
       return IsUnitAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
     case kUnitDivisor:
-      run.unit_divisor = (run.unit_answer == "F" || run.unit_answer == "f") ? core::kSquareFeetPerHectare
-                                                                            : core::kSquareMetresPerHectare;
+      run.params = MakeYearParams((run.unit_answer == "F" || run.unit_answer == "f") ? Unit::kFeet
+                                                                                     : Unit::kMetres);
       return kReadFirstLine;
     case kReadFirstLine:
       // A site file whose first line cannot be read is not mended by another
@@ -123,7 +124,7 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       core::ReadSites(run.site_file);
       return kTotalArea;
     case kTotalArea:
-      core::ComputeTotalArea(run.site_file, textio::Load(run.unit_divisor));
+      core::ComputeTotalArea(run.site_file, run.params);
       return kOpenReport;
     case kOpenReport:
       textio::OpenOutput(run.output_name, kReport);
@@ -133,9 +134,7 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       return kYearRecord;
     case kYearRecord: {
       core::Year year;
-      if (!core::EvaluateNextYear(run.site_file, core::HulrepYearParams(run.unit_divisor), year)) {
-        return kCloseReport;
-      }
+      if (!core::EvaluateNextYear(run.site_file, run.params, year)) return kCloseReport;
       WriteYear(textio::Channel(kReport), run.running, year, run.site_file.total_area);
       return kYearRecord;
     }
@@ -149,9 +148,9 @@ int RunStep(RunState& run, std::string_view tail, int step) {
 }  // namespace
 
 int Run(std::string_view command_tail) {
-  RunState run;
+  RunState run(command_tail);
   return textio::RunMainFlow(kProgram, kSplitArguments,
-                             [&](int step) { return RunStep(run, command_tail, step); });
+                             [&](int step) { return RunStep(run, step); });
 }
 
 }  // namespace hulrep

@@ -1,6 +1,5 @@
 #include "hulrep/report.hpp"
 
-#include "core/share.hpp"
 #include "textio/console/console.hpp"
 #include "textio/format/parsenumber.hpp"
 #include "textio/format/print.hpp"
@@ -12,6 +11,10 @@ using textio::ItemEnd;
 using textio::Load;
 using textio::Print;
 using textio::Store;
+
+SINGLE ShareOfTotal(SINGLE area, SINGLE total_area) {
+  return Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
+}
 
 RunningValues WriteReportHead(textio::Target& report, SINGLE total_area) {
   textio::MoveCursor(12, 15);
@@ -41,7 +44,7 @@ void WriteYear(textio::Target& report, RunningValues& running, const core::Year&
 
   Print(report).Using("####").Single(year, ItemEnd::kJoined);
   Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
-  const SINGLE share = core::PercentOfTotal(area, total_area);
+  const SINGLE share = ShareOfTotal(area, total_area);
   Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
   Print(report).Using("###").Integer(record.k, ItemEnd::kLine);
 }

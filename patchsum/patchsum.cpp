@@ -4,22 +4,17 @@
 
 #include "core/arrays.hpp"
 #include "core/cmdline.hpp"
-#include "core/share.hpp"
-#include "core/sitedata.hpp"
-#include "core/year.hpp"
-#include "textio/arith/arith.hpp"
+#include "core/sitefile.hpp"
+#include "patchsum/params.hpp"
+#include "patchsum/report.hpp"
+#include "textio/arith/mainflow.hpp"
 #include "textio/console/console.hpp"
 #include "textio/files/files.hpp"
-#include "textio/arith/mainflow.hpp"
-#include "textio/format/print.hpp"
 
 namespace patchsum {
 namespace {
 
 using core::INTEGER;
-using core::SINGLE;
-using textio::ItemEnd;
-using textio::Print;
 
 constexpr int kInput = 1;
 constexpr int kReport = 3;
@@ -47,16 +42,20 @@ constexpr textio::ProgramInfo kProgram{"PATCHSUM", kNumberedLines, kEnd};
 
 // Everything the run keeps, alive for the whole run.
 struct RunState {
+  explicit RunState(std::string_view command_tail) : tail(command_tail) {}
+
+  std::string_view tail;
+  const core::YearParams params = MakeYearParams();
   INTEGER num_args = 0;
   core::ArgArray args;
   std::string input_name;
   core::SiteData site_file{kInput};
 };
 
-int RunStep(RunState& run, std::string_view tail, int step) {
+int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, tail);
+      core::SplitCommandLine(run.num_args, run.args, 1, run.tail);
       run.input_name = run.args(1);
       return run.num_args == 0 ? kAskFileName : kSetTrap;
     case kAskFileName:
@@ -81,32 +80,18 @@ int RunStep(RunState& run, std::string_view tail, int step) {
       core::ReadSites(run.site_file);
       return kTotalArea;
     case kTotalArea:
-      core::ComputeTotalArea(run.site_file, core::PatchsumYearParams().unit_divisor);
+      core::ComputeTotalArea(run.site_file, run.params);
       return kOpenReport;
     case kOpenReport:
       textio::OpenOutput("PATCHSUM.DAT", kReport);
       return kReportHead;
-    case kReportHead: {
-      textio::Target& report = textio::Channel(kReport);
-      Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(run.site_file.total_area, ItemEnd::kLine);
-      Print(report).Text("", ItemEnd::kLine);
-      Print(report)
-          .Text("YEAR", ItemEnd::kZone)
-          .Text("AREA", ItemEnd::kZone)
-          .Text("AREA/TOTAL", ItemEnd::kZone)
-          .Text("      # FIRES", ItemEnd::kLine);
+    case kReportHead:
+      WriteReportHead(textio::Channel(kReport), run.site_file.total_area);
       return kYearRecord;
-    }
     case kYearRecord: {
       core::Year year;
-      if (!core::EvaluateNextYear(run.site_file, core::PatchsumYearParams(), year)) return kCloseReport;
-      // The items are written in order, so a failing fraction leaves the
-      // year and its area in the report.
-      Print(textio::Channel(kReport))
-          .Text(year.field1, ItemEnd::kZone)
-          .Single(year.area, ItemEnd::kZone)
-          .Single(core::FractionOfTotal(year.area, run.site_file.total_area), ItemEnd::kZone)
-          .Integer(year.k, ItemEnd::kLine);
+      if (!core::EvaluateNextYear(run.site_file, run.params, year)) return kCloseReport;
+      WriteYear(textio::Channel(kReport), year, run.site_file.total_area);
       return kYearRecord;
     }
     case kCloseReport:
@@ -119,9 +104,9 @@ int RunStep(RunState& run, std::string_view tail, int step) {
 }  // namespace
 
 int Run(std::string_view command_tail) {
-  RunState run;
+  RunState run(command_tail);
   return textio::RunMainFlow(kProgram, kSplitArguments,
-                             [&](int step) { return RunStep(run, command_tail, step); });
+                             [&](int step) { return RunStep(run, step); });
 }
 
 }  // namespace patchsum

@@ -1,7 +1,6 @@
 #include "sitehull/evaluate.hpp"
 
 #include "core/hull.hpp"
-#include "core/sitedata.hpp"
 #include "core/sitefile.hpp"
 #include "textio/arith/runerror.hpp"
 
@@ -80,7 +79,7 @@ void EvaluateSiteFile(int channel, std::string_view file_name, const Rules& rule
     stage = Stage::kSiteList;
     core::ReadSites(data);
     stage = Stage::kTotal;
-    core::ComputeTotalArea(data, rules.params.unit_divisor);
+    core::ComputeTotalArea(data, rules.params);
     SiteSet sites{Copy(data.sites, data.n), TotalHull(data), data.total_area};
     sink.Sites(sites);
 

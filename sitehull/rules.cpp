@@ -1,17 +1,19 @@
 #include "sitehull/rules.hpp"
 
-#include "core/share.hpp"
+#include "hulrep/report.hpp"
+#include "patchsum/params.hpp"
+#include "patchsum/report.hpp"
 
 namespace sitehull {
 
 Rules MakeRules(RuleSet set, Unit unit) {
   if (set == RuleSet::kPatchsum) {
-    return Rules{set, Unit::kFeet, core::PatchsumYearParams(), "patchsum", "feet", "acres", "fraction"};
+    return Rules{set, Unit::kFeet, patchsum::MakeYearParams(), "patchsum", "feet", "acres", "fraction"};
   }
   const bool feet = unit == Unit::kFeet;
   return Rules{set,
                unit,
-               core::HulrepYearParams(feet ? core::kSquareFeetPerHectare : core::kSquareMetresPerHectare),
+               hulrep::MakeYearParams(unit),
                "hulrep",
                feet ? "feet" : "metres",
                "hectares",
@@ -19,8 +21,7 @@ Rules MakeRules(RuleSet set, Unit unit) {
 }
 
 textio::SINGLE Rules::Share(textio::SINGLE area, textio::SINGLE total) const {
-  return set == RuleSet::kPatchsum ? core::FractionOfTotal(area, total)
-                                   : core::PercentOfTotal(area, total);
+  return set == RuleSet::kPatchsum ? patchsum::ShareOfTotal(area, total) : hulrep::ShareOfTotal(area, total);
 }
 
 std::string_view RuleName(core::YearRule rule) {

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "core/year.hpp"
+#include "hulrep/params.hpp"
 
 namespace sitehull {
 
 enum class RuleSet { kPatchsum, kHulrep };
-enum class Unit { kFeet, kMetres };
+using Unit = hulrep::Unit;  // the coordinates' unit, kFeet or kMetres
 
 struct Rules {
   RuleSet set;
@@ -24,9 +25,9 @@ struct Rules {
   textio::SINGLE Share(textio::SINGLE area, textio::SINGLE total) const;
 };
 
-// PATCHSUM: feet, acres, its minimums, the share as a fraction.
-// HULREP: feet or metres, hectares, its minimums, the share in percent.
-// PATCHSUM takes feet only: callers refuse metres before asking.
+// The programs' own year rules and shares: PATCHSUM's (feet, acres, the
+// share as a fraction) or HULREP's (feet or metres, hectares, the share in
+// percent). PATCHSUM takes feet only: callers refuse metres before asking.
 Rules MakeRules(RuleSet set, Unit unit);
 
 // The name of a rule as the outputs write it: none, single, strip, hull,

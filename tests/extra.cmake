@@ -2,8 +2,9 @@
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 #         -DSITEHULL_FUZZ=ON -DSITEHULL_BENCH=OFF
 #   cmake --build build-fuzz --target sitefile_fuzz
-# The core and text I/O sources are compiled once more, instrumented, for
-# the fuzzers alone; the regular libraries and tests stay as they are.
+# The core, text I/O and program sources (their entry points aside) are
+# compiled once more, instrumented, for the fuzzers alone; the regular
+# libraries and tests stay as they are.
 if(SITEHULL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SITEHULL_FUZZ needs CMAKE_CXX_COMPILER=clang++")
@@ -11,7 +12,9 @@ if(SITEHULL_FUZZ)
   set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
                  -fno-omit-frame-pointer)
   file(GLOB FUZZ_LIB_SOURCES CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/core/*.cpp ${PROJECT_SOURCE_DIR}/textio/*/*.cpp)
+       ${PROJECT_SOURCE_DIR}/core/*.cpp ${PROJECT_SOURCE_DIR}/textio/*/*.cpp
+       ${PROJECT_SOURCE_DIR}/patchsum/*.cpp ${PROJECT_SOURCE_DIR}/hulrep/*.cpp)
+  list(FILTER FUZZ_LIB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
   add_library(fuzz_runtime OBJECT ${FUZZ_LIB_SOURCES})
   target_include_directories(fuzz_runtime PUBLIC ${PROJECT_SOURCE_DIR})
   if(SITEHULL_SOFT_EXT)

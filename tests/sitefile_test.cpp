@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/year.hpp"
+#include "patchsum/params.hpp"
 #include "textio/files/files.hpp"
 #include "tests/error_of.hpp"
 
@@ -50,31 +51,30 @@ class SiteFileTest : public testing::Test {
     return buf;
   }
 
-  // Runs the whole reading protocol as the programs do, with the total area
-  // between the site list and the years, and writes down what it saw:
+  // Reads the whole file as the programs do, with the total area between
+  // the site list and the years, and writes down what it saw:
   // "N=2 (0,0) (1,2) | 1990: (0,0) | 1991: | error 62". An error in the
-  // site list leaves out the N part.
+  // site list leaves out the N part. Each year's sites are written down as
+  // selected, in site order, before the year evaluation reorders them.
   std::string Transcript(const std::string& bytes) {
     Open(bytes);
-    SiteReader reader(1);
-    std::string line, out;
-    FieldArray fields;
-    PointArray sites, work;
-    Point scratch;
+    const YearParams params = patchsum::MakeYearParams();
+    SiteData data(1);
+    std::string out;
     try {
-      reader.ReadLine(line);
-      const INTEGER n = ReadSiteList(reader, line, sites, work, fields);
-      out += "N=" + std::to_string(n);
-      for (int i = 1; i <= n; ++i) out += " " + Text(sites(i));
-      TotalArea(n, work, scratch, PatchsumYearParams().unit_divisor);
-      while (reader.NextYearRecord(line)) {
-        const INTEGER k = SelectFlaggedSites(n, sites, line, fields, work);
-        out += " | " + fields(1) + ":";
-        for (int i = 1; i <= k; ++i) out += " " + Text(work(i));
-        for (int i = k + 1; i <= PointArray::kCapacity; ++i) {
-          if (!(work(i) == Point{0, 0})) ADD_FAILURE() << "Work(" << i << ") not cleared";
+      ReadFirstLine(data);
+      ReadSites(data);
+      out += "N=" + std::to_string(data.n);
+      for (int i = 1; i <= data.n; ++i) out += " " + Text(data.sites(i));
+      ComputeTotalArea(data, params);
+      Year year;
+      while (SelectNextYear(data, year)) {
+        out += " | " + std::string(year.field1) + ":";
+        for (int i = 1; i <= year.k; ++i) out += " " + Text(data.work(i));
+        for (int i = year.k + 1; i <= PointArray::kCapacity; ++i) {
+          if (!(data.work(i) == Point{0, 0})) ADD_FAILURE() << "Work(" << i << ") not cleared";
         }
-        EvaluateYear(k, work, scratch, PatchsumYearParams());
+        EvaluateYear(year.k, data.work, data.scratch, params);
       }
     } catch (const textio::RunErrorSignal& e) {
       out += " | error " + std::to_string(e.number);
@@ -169,21 +169,16 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
   Open("0 0\r\n3000 500\r\n2500 3000\r\n-500 2000\r\n1000 1000\r\n\r\n"
        "1990 1 1 1 1 0\r\n1991 0 1 0 0 0\r\n1992 1 0 1 0 0\r\n1993 0 0 0 0 0\r\n"
        "1994 1 1 1 0 1\r\n");
-  SiteReader reader(1);
-  std::string line;
-  FieldArray fields;
-  PointArray sites, work;
-  Point scratch;
-  reader.ReadLine(line);
-  const INTEGER n = ReadSiteList(reader, line, sites, work, fields);
-  const YearParams params = PatchsumYearParams();
-  EXPECT_EQ(TotalArea(n, work, scratch, params.unit_divisor), 163.56748962402344f);
+  const YearParams params = patchsum::MakeYearParams();
+  SiteData data(1);
+  ReadFirstLine(data);
+  ReadSites(data);
+  ComputeTotalArea(data, params);
+  EXPECT_EQ(data.total_area, 163.56748962402344f);
 
   std::vector<std::pair<INTEGER, float>> years;
-  while (reader.NextYearRecord(line)) {
-    const INTEGER k = SelectFlaggedSites(n, sites, line, fields, work);
-    years.emplace_back(k, EvaluateYear(k, work, scratch, params));
-  }
+  Year year;
+  while (EvaluateNextYear(data, params, year)) years.emplace_back(year.k, year.area);
   const std::vector<std::pair<INTEGER, float>> expected = {
       {4, 163.56748962402344f}, {1, 1.0f}, {2, 1.0f}, {0, 0.0f}, {4, 88.95775604248047f}};
   EXPECT_EQ(years, expected);

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/share.hpp"
-#include "core/sitedata.hpp"
+#include "core/sitefile.hpp"
+#include "hulrep/report.hpp"
+#include "patchsum/report.hpp"
 #include "sitehull/files.hpp"
 #include "sitehull/rules.hpp"
 #include "tests/memory_target.hpp"
@@ -158,13 +159,13 @@ Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {
   core::SiteData data(kChannel);
   core::ReadFirstLine(data);
   core::ReadSites(data);
-  core::ComputeTotalArea(data, rules.params.unit_divisor);
+  core::ComputeTotalArea(data, rules.params);
   Table table{data.total_area, {}};
   core::Year year;
   while (core::EvaluateNextYear(data, rules.params, year)) {
     const float share = rules.set == sitehull::RuleSet::kPatchsum
-                            ? core::FractionOfTotal(year.area, data.total_area)
-                            : core::PercentOfTotal(year.area, data.total_area);
+                            ? patchsum::ShareOfTotal(year.area, data.total_area)
+                            : hulrep::ShareOfTotal(year.area, data.total_area);
     table.rows.push_back(Row{std::string(year.field1), year.k, year.area, share, "", 0});
   }
   textio::CloseFiles({kChannel});

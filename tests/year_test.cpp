@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "hulrep/params.hpp"
+#include "patchsum/params.hpp"
+
 namespace core {
 namespace {
 
@@ -13,8 +16,8 @@ PointArray WorkOf(const std::vector<Point>& sites) {
   return work;
 }
 
-const YearParams kPatchsum = PatchsumYearParams();
-const YearParams kHulrepMetres = HulrepYearParams(10000.0f);
+const YearParams kPatchsum = patchsum::MakeYearParams();
+const YearParams kHulrepMetres = hulrep::MakeYearParams(hulrep::Unit::kMetres);
 
 // The 1000-foot square near (500000, 4000000): hull area 875520 after
 // rounding, listed so that the wrap keeps all four corners.
@@ -90,23 +93,23 @@ TEST(TotalArea, HullAreaInTheUnitWithoutMinimum) {
   const struct {
     const char* what;
     std::vector<Point> sites;
-    textio::Ext divisor;
+    const YearParams* params;
     float area;
   } cases[] = {
       {"five sites, one inside",
        {{0, 0}, {3000, 500}, {2500, 3000}, {-500, 2000}, {1000, 1000}},
-       kPatchsum.unit_divisor,
+       &kPatchsum,
        163.56748962402344f},
-      {"square", kSquare, kHulrepMetres.unit_divisor, 87.552001953125f},
-      {"one site", {{4, 4}}, kPatchsum.unit_divisor, 0},
-      {"two sites", {{0, 0}, {3000, 4000}}, kPatchsum.unit_divisor, 0},
-      {"collinear", {{0, 0}, {100, 0}, {200, 0}}, kPatchsum.unit_divisor, 0},
+      {"square", kSquare, &kHulrepMetres, 87.552001953125f},
+      {"one site", {{4, 4}}, &kPatchsum, 0},
+      {"two sites", {{0, 0}, {3000, 4000}}, &kPatchsum, 0},
+      {"collinear", {{0, 0}, {100, 0}, {200, 0}}, &kPatchsum, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointArray work = WorkOf(c.sites);
     Point scratch;
-    EXPECT_EQ(TotalArea(static_cast<INTEGER>(c.sites.size()), work, scratch, c.divisor), c.area);
+    EXPECT_EQ(TotalArea(static_cast<INTEGER>(c.sites.size()), work, scratch, *c.params), c.area);
   }
 }
 

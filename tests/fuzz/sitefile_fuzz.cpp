@@ -1,8 +1,9 @@
-// Drives the whole reading protocol over arbitrary bytes: the site list, the
-// total area and every year record with both programs' year parameters. A
-// run-time error is an answer; a crash, a sanitizer report, a hang or a
-// broken invariant is a fault. After a first error the reading restarts once
-// at the next unread line, as an interactive run does after a trapped error.
+// Reads arbitrary bytes as a site file the way the programs do, once with
+// each program's year rules: the site list, the total area and every year
+// record. A run-time error is an answer; a crash, a sanitizer report, a hang
+// or a broken invariant is a fault. After a first error the reading restarts
+// once at the next unread line, as an interactive run does after a trapped
+// error.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,12 +15,11 @@
 
 #include "core/sitefile.hpp"
 #include "core/year.hpp"
+#include "hulrep/params.hpp"
+#include "patchsum/params.hpp"
 #include "textio/files/files.hpp"
 
 namespace {
-
-using core::INTEGER;
-using core::PointArray;
 
 // The input goes to a file in a memory file system where there is one:
 // rewriting a file on a disk file system can wait for the disk every time.
@@ -49,34 +49,26 @@ void Check(bool holds) {
 }
 
 const core::YearParams kParams[] = {
-    core::PatchsumYearParams(),
-    core::HulrepYearParams(10000.0f),
-    core::HulrepYearParams(107639.1f),
+    patchsum::MakeYearParams(),
+    hulrep::MakeYearParams(hulrep::Unit::kMetres),
+    hulrep::MakeYearParams(hulrep::Unit::kFeet),
 };
 
 // One site list and its years; returns normally at the end of the file.
-void ReadOnePass(core::SiteReader& reader, std::string& line, core::FieldArray& fields) {
-  PointArray sites, work;
-  core::Point scratch;
-  reader.ReadLine(line);
-  const INTEGER n = core::ReadSiteList(reader, line, sites, work, fields);
-  Check(n >= 1 && n <= core::kMaxSites);
-  for (const core::YearParams& params : kParams) {
-    PointArray copy = work;
-    core::TotalArea(n, copy, scratch, params.unit_divisor);
-  }
-  while (reader.NextYearRecord(line)) {
-    const INTEGER k = core::SelectFlaggedSites(n, sites, line, fields, work);
-    Check(k >= 0 && k <= n);
-    for (const core::YearParams& params : kParams) {
-      PointArray copy = work;
-      const float area = core::EvaluateYear(k, copy, scratch, params);
-      // Every rule ends at its minimum or above it.
-      if (k >= 3) Check(area >= params.minimum_for_three);
-      if (k == 2) Check(area >= params.minimum_for_two);
-      if (k == 1) Check(area == params.area_for_one);
-      if (k == 0) Check(area == 0.0f);
-    }
+void ReadOnePass(core::SiteData& data, const core::YearParams& params) {
+  core::ReadFirstLine(data);
+  core::ReadSites(data);
+  Check(data.n >= 1 && data.n <= core::kMaxSites);
+  core::ComputeTotalArea(data, params);
+  core::Year year;
+  while (core::EvaluateNextYear(data, params, year)) {
+    const int k = year.k;
+    Check(k >= 0 && k <= data.n);
+    // Every rule ends at its minimum or above it.
+    if (k >= 3) Check(year.area >= params.minimum_for_three);
+    if (k == 2) Check(year.area >= params.minimum_for_two);
+    if (k == 1) Check(year.area == params.area_for_one);
+    if (k == 0) Check(year.area == 0.0f);
   }
 }
 
@@ -89,17 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && std::fwrite(data, 1, size, file) != size) abort();
   std::fclose(file);
 
-  textio::OpenInput(path, 1);
-  core::SiteReader reader(1);
-  std::string line;
-  core::FieldArray fields;
-  for (int pass = 0; pass < 2; ++pass) {
-    try {
-      ReadOnePass(reader, line, fields);
-      break;
-    } catch (const textio::RunErrorSignal&) {
+  for (const core::YearParams& params : kParams) {
+    textio::OpenInput(path, 1);
+    core::SiteData data(1);
+    for (int pass = 0; pass < 2; ++pass) {
+      try {
+        ReadOnePass(data, params);
+        break;
+      } catch (const textio::RunErrorSignal&) {
+      }
     }
+    textio::CloseFiles();
   }
-  textio::CloseFiles();
   return 0;
 }

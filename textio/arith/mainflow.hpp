@@ -72,7 +72,8 @@ struct ReportHooks {
 };
 void SetReportHooks(const ReportHooks& hooks);
 
-// The text of the fatal error report's first part (steps 1 to 5): for tests
+// The text of the fatal error report's first part, the message line with
+// its place ("... in line L of module M at address SSSS:OOOO"): for tests
 // and for the report itself. `line` is 0 when no numbered line precedes.
 std::string FatalReportText(int number, int line, std::string_view module,
                             unsigned segment, unsigned offset);

@@ -5,8 +5,9 @@
 namespace textio {
 namespace {
 
-// Steps 2 to 4 of free format, on a value already rounded to `precision`
-// digits.
+// The text of a value already rounded to `precision` digits: its sign
+// character, then exponent form when the point lies too far out for the
+// digits, otherwise fixed form with any zeros the point needs.
 std::string Layout(const Decimal& d, int precision, char letter) {
   std::string out;
   out.reserve(24);

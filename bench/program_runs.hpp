@@ -6,13 +6,17 @@
 // The site files have 99 sites in projected feet (x near 2,100,000, y near
 // 650,000), spread over about 90,000 by 70,000 feet or in four tight
 // clusters, and year records that flag about half of the sites each.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -154,6 +158,41 @@ inline fs::path MakeScratch(const std::string& stem) {
   std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
+}
+
+// The frame of a benchmark of built programs, for its main(): finds the
+// programs (a note and status 0 when one is missing), makes the scratch
+// directory, registers and runs the benchmarks, prints the summary, removes
+// the scratch directory. `programs` and `scratch` are set for the benchmarks.
+struct ProgramBenchmark {
+  const char* name;                  // for the notes and the scratch directory
+  std::vector<const char*> needed;   // the programs, under the build directory
+  void (*register_all)();
+  void (*summary)();
+};
+
+inline int RunProgramBenchmark(int argc, char** argv, const ProgramBenchmark& spec, fs::path& programs,
+                               fs::path& scratch) {
+  programs = ProgramsDir(argv[0]);
+  for (const char* program : spec.needed) {
+    if (::access((programs / program).c_str(), X_OK) != 0) {
+      std::printf("%s: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n", spec.name,
+                  (programs / program).c_str());
+      return 0;
+    }
+  }
+  scratch = MakeScratch(spec.name);
+  if (scratch.empty()) return 1;
+  ::signal(SIGPIPE, SIG_IGN);
+  spec.register_all();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  spec.summary();
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return 0;
 }
 
 }  // namespace bench

@@ -194,25 +194,6 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_programs = ProgramsDir(argv[0]);
-  for (const char* program : {"patchsum/patchsum", "hulrep/hulrep"}) {
-    if (::access((g_programs / program).c_str(), X_OK) != 0) {
-      std::printf("programs_bench: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n",
-                  (g_programs / program).c_str());
-      return 0;
-    }
-  }
-  g_scratch = MakeScratch("programs-bench");
-  if (g_scratch.empty()) return 1;
-  ::signal(SIGPIPE, SIG_IGN);
-
-  Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  std::error_code ignored;
-  fs::remove_all(g_scratch, ignored);
-  return 0;
+  return bench::RunProgramBenchmark(argc, argv, {"programs_bench", {"patchsum/patchsum", "hulrep/hulrep"}, Register, PrintSummary}, g_programs,
+                                    g_scratch);
 }

@@ -110,24 +110,6 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_programs = bench::ProgramsDir(argv[0]);
-  for (const char* program : {"patchsum/patchsum", "sitehull/sitehull"}) {
-    if (::access((g_programs / program).c_str(), X_OK) != 0) {
-      std::printf("sitehull_bench: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n",
-                  (g_programs / program).c_str());
-      return 0;
-    }
-  }
-  g_scratch = bench::MakeScratch("sitehull-bench");
-  if (g_scratch.empty()) return 1;
-  ::signal(SIGPIPE, SIG_IGN);
-  Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  std::error_code ignored;
-  fs::remove_all(g_scratch, ignored);
-  return 0;
+  return bench::RunProgramBenchmark(argc, argv, {"sitehull_bench", {"patchsum/patchsum", "sitehull/sitehull"}, Register, PrintSummary}, g_programs,
+                                    g_scratch);
 }

@@ -1,29 +1,66 @@
 #include "sitehull/table.hpp"
 
+#include <array>
+#include <variant>
+
 #include "sitehull/floattext.hpp"
 #include "sitehull/text.hpp"
 
 namespace sitehull {
+namespace {
+
+// A year's columns, in the table's order; each format writes the values its
+// own way (a text is a CSV field or a JSON string).
+using Value = std::variant<std::string_view, long long, float>;
+constexpr std::array<std::string_view, 6> kColumns = {"year", "fires", "area", "share", "rule", "vertices"};
+
+std::array<Value, 6> ValuesOf(const YearView& year) {
+  return {year.year, static_cast<long long>(year.fires), year.area, year.share, RuleName(year.rule),
+          static_cast<long long>(year.vertices)};
+}
+
+struct CsvValue {
+  std::string& text;
+  void operator()(std::string_view field) const { AppendCsvField(text, field); }
+  void operator()(long long number) const { AppendInteger(text, number); }
+  void operator()(float number) const { AppendFloat(text, number); }
+};
+
+struct JsonValue {
+  std::string& text;
+  void operator()(std::string_view string) const { AppendJsonString(text, string); }
+  void operator()(long long number) const { AppendInteger(text, number); }
+  void operator()(float number) const { AppendFloat(text, number); }
+};
+
+}  // namespace
 
 void AppendYearMembers(std::string& text, const YearView& year) {
-  text += "\"year\": ";
-  AppendJsonString(text, year.year);
-  text += ", \"fires\": ";
-  AppendInteger(text, year.fires);
-  text += ", \"area\": ";
-  AppendFloat(text, year.area);
-  text += ", \"share\": ";
-  AppendFloat(text, year.share);
-  text += ", \"rule\": \"";
-  text += RuleName(year.rule);
-  text += "\", \"vertices\": ";
-  AppendInteger(text, year.vertices);
+  // The members' names as JSON strings, made once.
+  static const std::array<std::string, 6> kKeys = [] {
+    std::array<std::string, 6> keys;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+      AppendJsonString(keys[i], kColumns[i]);
+      keys[i] += ": ";
+    }
+    return keys;
+  }();
+  const auto values = ValuesOf(year);
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += kKeys[i];
+    std::visit(JsonValue{text}, values[i]);
+  }
 }
 
 void TableWriter::Sites(const SiteSet& sites) {
   std::string& text = out_.text();
   if (format_ == TableFormat::kCsv) {
-    text += "year,fires,area,share,rule,vertices\r\n";
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+      if (i > 0) text += ',';
+      text += kColumns[i];
+    }
+    text += "\r\n";
     return;
   }
   text += "{\"total_area\": ";
@@ -32,9 +69,9 @@ void TableWriter::Sites(const SiteSet& sites) {
                                    {"coordinate_unit", rules_.coordinate_unit},
                                    {"area_unit", rules_.area_unit},
                                    {"share", rules_.share}}) {
-    text += ", \"";
-    text += key;
-    text += "\": ";
+    text += ", ";
+    AppendJsonString(text, key);
+    text += ": ";
     AppendJsonString(text, value);
   }
   text += ", \"years\": [";
@@ -43,21 +80,14 @@ void TableWriter::Sites(const SiteSet& sites) {
 void TableWriter::Year(const YearView& year) {
   std::string& text = out_.text();
   if (format_ == TableFormat::kCsv) {
-    AppendCsvField(text, year.year);
-    text += ',';
-    AppendInteger(text, year.fires);
-    text += ',';
-    AppendFloat(text, year.area);
-    text += ',';
-    AppendFloat(text, year.share);
-    text += ',';
-    text += RuleName(year.rule);
-    text += ',';
-    AppendInteger(text, year.vertices);
+    const auto values = ValuesOf(year);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) text += ',';
+      std::visit(CsvValue{text}, values[i]);
+    }
     text += "\r\n";
   } else {
-    text += first_year_ ? "\n" : ",\n";
-    text += '{';
+    text += first_year_ ? "\n{" : ",\n{";
     AppendYearMembers(text, year);
     text += '}';
   }

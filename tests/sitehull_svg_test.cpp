@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,17 +34,22 @@ double RenderedSpread(const ScratchDir& dir, const std::string& svg) {
   EXPECT_EQ(render.err, "");
   const auto stats = RunProgram("/usr/bin/gdalinfo", {"-stats", "picture.png"}, dir.path());
   EXPECT_EQ(stats.status, 0) << stats.err;
-  std::smatch match;
-  if (!std::regex_search(stats.out, match, std::regex("STATISTICS_STDDEV=([0-9.]+)"))) return 0;
-  return std::stod(match[1]);
+  const std::string key = "STATISTICS_STDDEV=";
+  const auto at = stats.out.find(key);
+  return at == std::string::npos ? 0 : std::stod(stats.out.substr(at + key.size()));
+}
+
+// The number in the attribute `name`="..." after `from`.
+double Attribute(const std::string& svg, std::size_t from, const std::string& name) {
+  const auto at = svg.find(" " + name + "=\"", from);
+  return at == std::string::npos ? 0 : std::stod(svg.substr(at + name.size() + 3));
 }
 
 // The width over the height of the first map (its frame rectangle).
 double MapAspect(const std::string& svg) {
-  std::smatch match;
-  const std::regex frame("<rect x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"([0-9.]+)\" height=\"([0-9.]+)\" fill=\"#fbfaf7\"");
-  if (!std::regex_search(svg, match, frame)) return 0;
-  return std::stod(match[1]) / std::stod(match[2]);
+  const auto frame = svg.rfind("<rect ", svg.find("fill=\"#fbfaf7\""));
+  if (frame == std::string::npos) return 0;
+  return Attribute(svg, frame, "width") / Attribute(svg, frame, "height");
 }
 
 TEST(SitehullSvg, DrawsTheExampleWithAPanelPerYear) {
@@ -56,11 +61,16 @@ TEST(SitehullSvg, DrawsTheExampleWithAPanelPerYear) {
   const std::string svg = dir.Read("sites.svg");
   const auto table = RunSitehull({"table", "sites.dat"}, dir.path());
   // One label per year record: "YEAR  N fires".
-  const std::regex year_row("\r\n([^,]+),([0-9]+),");
+  std::istringstream rows(table.out);
+  std::string row;
+  std::getline(rows, row);  // the header
   int years = 0;
-  for (std::sregex_iterator row(table.out.begin(), table.out.end(), year_row), end; row != end; ++row, ++years) {
-    const std::string fires = (*row)[2];
-    EXPECT_THAT(svg, HasSubstr(">" + (*row)[1].str() + "  " + fires + (fires == "1" ? " fire<" : " fires<")));
+  for (; std::getline(rows, row); ++years) {
+    std::istringstream fields(row);
+    std::string year, fires;
+    std::getline(fields, year, ',');
+    std::getline(fields, fires, ',');
+    EXPECT_THAT(svg, HasSubstr(">" + year + "  " + fires + (fires == "1" ? " fire<" : " fires<")));
   }
   EXPECT_EQ(years, 33);
 }

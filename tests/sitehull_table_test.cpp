@@ -112,16 +112,11 @@ Table ParseJson(const std::string& text) {
 }
 
 // The reports as the programs lay them out, from sitehull's values (line
-// ends as "\n").
+// ends as "\n"); each year line written here, with sitehull's share rather
+// than one computed again.
 std::string PatchsumReport(const Table& table) {
   textio::testing::MemoryTarget report;
-  Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(table.total_area, ItemEnd::kLine);
-  Print(report).Text("", ItemEnd::kLine);
-  Print(report)
-      .Text("YEAR", ItemEnd::kZone)
-      .Text("AREA", ItemEnd::kZone)
-      .Text("AREA/TOTAL", ItemEnd::kZone)
-      .Text("      # FIRES", ItemEnd::kLine);
+  patchsum::WriteReportHead(report, table.total_area);
   for (const Row& row : table.rows) {
     Print(report)
         .Text(row.year, ItemEnd::kZone)

@@ -72,8 +72,15 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::string XmlText(std::string_view text) {
+  std::string valid = ValidUtf8(text);
+  // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
+  for (std::size_t at = 0; (at = valid.find("\xEF\xBF", at)) != std::string::npos; at += 3) {
+    if (at + 2 < valid.size() && (valid[at + 2] == '\xBE' || valid[at + 2] == '\xBF')) {
+      valid.replace(at, 3, kReplacement);
+    }
+  }
   std::string out;
-  for (const char c : ValidUtf8(text)) {
+  for (const char c : valid) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '&': out += "&amp;"; break;

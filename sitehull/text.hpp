@@ -20,7 +20,8 @@ void AppendCsvField(std::string& out, std::string_view field);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Text for an XML document: ValidUtf8, markup characters escaped, and the
-// control characters XML forbids replaced by U+FFFD.
+// characters XML forbids (controls other than tab, CR and LF; U+FFFE and
+// U+FFFF) replaced by U+FFFD.
 std::string XmlText(std::string_view text);
 
 }  // namespace sitehull

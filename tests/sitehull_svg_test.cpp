@@ -105,7 +105,7 @@ TEST(SitehullSvg, DrawsAChosenYearAlone) {
 // give a map of some width.
 TEST(SitehullSvg, StaysWellFormedOnAnyYearField) {
   ScratchDir dir;
-  dir.Write("sites.dat", "5 5\r\n0 0\r\n10 1\r\n\r\n<19&90> 1 1 1\r\n\x81\xff\x01\"' 0 1 0\r\n");
+  dir.Write("sites.dat", "5 5\r\n0 0\r\n10 1\r\n\r\n<19&90> 1 1 1\r\n\x81\xff\x01\"'\xef\xbf\xbf 0 1 0\r\n");
   ASSERT_EQ(RunSitehull({"svg", "sites.dat", "-o", "odd.svg"}, dir.path()).status, 0);
   EXPECT_GT(RenderedSpread(dir, "odd.svg"), 1.0);
   EXPECT_THAT(dir.Read("odd.svg"), HasSubstr("&lt;19&amp;90&gt;"));

@@ -1,5 +1,6 @@
 #include "sitehull/text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,18 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  // Years and rule names are nearly always printable ASCII without quotes
+  // or backslashes, which need no escaping: written at once, as the library
+  // would write them.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
   out += nlohmann::json(ValidUtf8(text)).dump();
 }
 

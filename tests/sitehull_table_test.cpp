@@ -277,7 +277,8 @@ TEST(SitehullTable, NamesTheRuleAndCountsTheHullsVertices) {
   EXPECT_EQ(rules, expected);
 }
 
-// A year field with a comma or a quote is one quoted CSV field.
+// A year field with a comma or a quote is one quoted CSV field, and a JSON
+// string that reads back as the same text.
 TEST(SitehullTable, QuotesYearFieldsThatNeedIt) {
   ScratchDir dir;
   dir.Write("sites.dat", "0 0\r\n10 1\r\n0 10\r\n\r\n19,90 1 1 1\r\n\"85\" 1 0 0\r\n");
@@ -288,6 +289,9 @@ TEST(SitehullTable, QuotesYearFieldsThatNeedIt) {
   EXPECT_EQ(rows[0].year, "19,90");
   EXPECT_EQ(rows[1].year, "\"85\"");
   EXPECT_NE(result.out.find("\r\n\"19,90\",3,"), std::string::npos) << result.out;
+  const auto json = RunSitehull({"table", "sites.dat", "--format", "json"}, dir.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(ParseJson(json.out).rows, rows);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sitehull/evaluate.hpp"
 
+#include <algorithm>
+
 #include "core/hull.hpp"
 #include "core/sitefile.hpp"
 #include "textio/arith/runerror.hpp"

@@ -2,7 +2,9 @@
 
 namespace core {
 
-std::string CommandTail(int argc, char** argv) {
+namespace {
+
+std::string PrepareTail(int argc, char** argv, bool upper_case) {
   std::string raw;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) raw += ' ';
@@ -15,10 +17,18 @@ std::string CommandTail(int argc, char** argv) {
   for (; pos < raw.size(); ++pos) {
     char c = raw[pos];
     if (c == '\r' || c == '\0') break;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper_case && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     tail += c;
   }
   return tail;
+}
+
+}  // namespace
+
+std::string CommandTail(int argc, char** argv) { return PrepareTail(argc, argv, true); }
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  return {CommandTail(argc, argv), PrepareTail(argc, argv, false)};
 }
 
 void SplitCommandLine(INTEGER& num_args, ArgArray& args, INTEGER max_args,

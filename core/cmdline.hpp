@@ -17,6 +17,17 @@ inline constexpr int kMaxArgs = ArgArray::kCapacity;  // 20
 // unchanged. No arguments give the empty string.
 std::string CommandTail(int argc, char** argv);
 
+// The command line as the programs take it: the prepared tail, and the same
+// tail with its letters as the user typed them. Split alike, the two give the
+// same arguments; the typed ones are the spelling by which a file name is
+// matched on a file system that tells case apart (the prepared ones are what
+// the programs keep).
+struct CommandLine {
+  std::string tail;
+  std::string typed_tail;
+};
+CommandLine ReadCommandLine(int argc, char** argv);
+
 // Splits `tail` into arguments: runs of characters separated by blanks and
 // tabs. Sets num_args (0..max_args) and appends each argument's characters to
 // args(num_args); elements are never cleared, so a second call on the same

@@ -55,11 +55,12 @@ constexpr textio::ProgramInfo kProgram{"HULREP  ", kNumberedLines, kEnd};
 
 // Everything the run keeps, alive for the whole run.
 struct RunState {
-  explicit RunState(std::string_view command_tail) : tail(command_tail) {}
+  explicit RunState(const core::CommandLine& command_line) : command_line(command_line) {}
 
-  std::string_view tail;
+  const core::CommandLine command_line;
   INTEGER num_args = 0;
-  core::ArgArray args;
+  core::ArgArray args;        // upper-cased, as the command tail is
+  core::ArgArray typed_args;  // the same in the letters typed
   std::string input_name;
   std::string output_name;
   std::string unit_answer;
@@ -76,8 +77,10 @@ bool IsUnitAnswer(std::string_view answer) {
 int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, run.tail);
-      run.input_name = run.args(1);
+      core::SplitCommandLine(run.num_args, run.args, 1, run.command_line.tail);
+      // The same argument as typed: the name to match the file by.
+      core::SplitCommandLine(run.num_args, run.typed_args, 1, run.command_line.typed_tail);
+      run.input_name = run.typed_args(1);
       textio::ClearScreen();
       if (run.num_args != 0) {
         run.output_name = kDefaultReportName;
@@ -147,8 +150,8 @@ int RunStep(RunState& run, int step) {
 
 }  // namespace
 
-int Run(std::string_view command_tail) {
-  RunState run(command_tail);
+int Run(const core::CommandLine& command_line) {
+  RunState run(command_line);
   return textio::RunMainFlow(kProgram, kSplitArguments,
                              [&](int step) { return RunStep(run, step); });
 }

@@ -3,9 +3,11 @@
 // columns.
 #include "core/cmdline.hpp"
 #include "hulrep/hulrep.hpp"
+#include "textio/arith/startup.hpp"
 #include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {
+  textio::DefendProcessBoundary();
   textio::StartConsole();
-  return hulrep::Run(core::CommandTail(argc, argv));
+  return hulrep::Run(core::ReadCommandLine(argc, argv));
 }

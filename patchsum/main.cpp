@@ -2,9 +2,11 @@
 // acres, written to PATCHSUM.DAT in print zones.
 #include "core/cmdline.hpp"
 #include "patchsum/patchsum.hpp"
+#include "textio/arith/startup.hpp"
 #include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {
+  textio::DefendProcessBoundary();
   textio::StartConsole();
-  return patchsum::Run(core::CommandTail(argc, argv));
+  return patchsum::Run(core::ReadCommandLine(argc, argv));
 }

@@ -42,12 +42,13 @@ constexpr textio::ProgramInfo kProgram{"PATCHSUM", kNumberedLines, kEnd};
 
 // Everything the run keeps, alive for the whole run.
 struct RunState {
-  explicit RunState(std::string_view command_tail) : tail(command_tail) {}
+  explicit RunState(const core::CommandLine& command_line) : command_line(command_line) {}
 
-  std::string_view tail;
+  const core::CommandLine command_line;
   const core::YearParams params = MakeYearParams();
   INTEGER num_args = 0;
-  core::ArgArray args;
+  core::ArgArray args;        // upper-cased, as the command tail is
+  core::ArgArray typed_args;  // the same in the letters typed
   std::string input_name;
   core::SiteData site_file{kInput};
 };
@@ -55,8 +56,10 @@ struct RunState {
 int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, run.tail);
-      run.input_name = run.args(1);
+      core::SplitCommandLine(run.num_args, run.args, 1, run.command_line.tail);
+      // The same argument as typed: the name to match the file by.
+      core::SplitCommandLine(run.num_args, run.typed_args, 1, run.command_line.typed_tail);
+      run.input_name = run.typed_args(1);
       return run.num_args == 0 ? kAskFileName : kSetTrap;
     case kAskFileName:
       textio::AskLine("ENTER DATA FILE NAME AND EXTENSION:     ", run.input_name);
@@ -103,8 +106,8 @@ int RunStep(RunState& run, int step) {
 
 }  // namespace
 
-int Run(std::string_view command_tail) {
-  RunState run(command_tail);
+int Run(const core::CommandLine& command_line) {
+  RunState run(command_line);
   return textio::RunMainFlow(kProgram, kSplitArguments,
                              [&](int step) { return RunStep(run, step); });
 }

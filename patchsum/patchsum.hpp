@@ -1,9 +1,9 @@
 #pragma once
-#include <string_view>
+#include "core/cmdline.hpp"
 
 namespace patchsum {
 
-// Runs the program on a prepared command tail; returns the exit status.
-int Run(std::string_view command_tail);
+// Runs the program on its command line; returns the exit status.
+int Run(const core::CommandLine& command_line);
 
 }  // namespace patchsum

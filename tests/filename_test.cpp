@@ -132,7 +132,7 @@ class MatchFileNameTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(MatchFileNameTest, EntryStandsForItsShapedName) {
+TEST_F(MatchFileNameTest, EntryStandsForTheNameOrItsShape) {
   struct Case {
     std::vector<std::string> entries;
     const char* typed;
@@ -142,8 +142,8 @@ TEST_F(MatchFileNameTest, EntryStandsForItsShapedName) {
       {{"sites.dat"}, "SITES.DAT", "sites.dat"},
       {{"Sites.Dat"}, "sites.dat", "Sites.Dat"},
       {{"Data/x.dat"}, "DATA\\X.DAT", "Data/x.dat"},
-      {{"firesites"}, "FIRESITE.S", "firesites"},
-      {{"sites_2023.dat"}, "SITES_20.DAT", "sites_2023.dat"},
+      {{"firesites"}, "FIRESITES", "firesites"},
+      {{"firesite.s"}, "FIRESITES", "firesite.s"},
       // Several match: as typed, then as typed once shaped, then the same
       // letters in any case, then the first in byte order.
       {{"SITES.DAT", "Sites.Dat", "sites.dat"}, "Sites.Dat", "Sites.Dat"},
@@ -152,7 +152,7 @@ TEST_F(MatchFileNameTest, EntryStandsForItsShapedName) {
       {{"REPORT.TEX", "Report.Tex", "report.tex"}, "Report.Text", "Report.Tex"},
       {{"firesites2023", "firesites2024"}, "FIRESITES2024", "firesites2024"},
       {{"firesites2023", "firesites2024", "firesite.s20"}, "firesite.s20", "firesite.s20"},
-      {{"firesites2023", "firesites2024"}, "FIRESITE.S20", "firesites2023"},
+      {{"firesite.s", "firesites"}, "FIRESITES", "firesites"},
   };
   int number = 0;
   for (const Case& c : cases) {

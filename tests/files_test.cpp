@@ -16,12 +16,14 @@
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
 #include "tests/error_of.hpp"
+#include "tests/unprivileged.hpp"
 
 namespace textio {
 namespace {
 
 using namespace std::string_literals;
 
+using testing_support::AsUnprivileged;
 using testing_support::ErrorOf;
 
 class FilesTest : public ::testing::Test {
@@ -188,14 +190,15 @@ TEST_F(FilesTest, AlreadyOpen) {
   EXPECT_EQ(ErrorOf([&] { OpenInput(Path("a.txt"), 4); }), 0);
 }
 
+// As an unprivileged user in a child process: root may open any file. The
+// directory is open to all, so that only the file's own rights refuse.
 TEST_F(FilesTest, AccessDenied) {
   Put("locked.txt", "x");
   ::chmod(Path("locked.txt").c_str(), 0);
-  if (::access(Path("locked.txt").c_str(), R_OK) == 0) {
-    GTEST_SKIP() << "running with the right to read any file";
-  }
-  EXPECT_EQ(ErrorOf([&] { OpenInput(Path("locked.txt"), 1); }), 75);
-  EXPECT_EQ(ErrorOf([&] { OpenOutput(Path("locked.txt"), 1); }), 75);
+  ::chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(AsUnprivileged([&] { return ErrorOf([&] { OpenInput(Path("locked.txt"), 1); }); }), 75);
+  EXPECT_EQ(AsUnprivileged([&] { return ErrorOf([&] { OpenOutput(Path("locked.txt"), 1); }); }), 75);
+  EXPECT_EQ(Get("locked.txt"), "x");
 }
 
 TEST_F(FilesTest, ChannelModeErrors) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,9 +66,12 @@ inline std::string BuiltProgram(const std::string& relative) {
 
 // Runs `program` with `args` in `dir`, feeding `input` on standard input
 // (a pipe that closes after it) and collecting standard output and standard
-// error. No terminal is involved.
+// error. No terminal is involved. `in_child`, when given, runs in the child
+// just before the program starts, with the standard streams in place: to set
+// a limit, close or replace a descriptor.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& dir, const std::string& input = "") {
+                                const std::filesystem::path& dir, const std::string& input = "",
+                                const std::function<void()>& in_child = {}) {
   int in_pipe[2];
   int out_pipe[2];
   int err_pipe[2];
@@ -81,6 +85,10 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     // No controlling terminal: the console model runs with nothing drawn.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    // As from a shell: the parent ignores SIGPIPE, and an ignored signal
+    // would stay ignored in the program.
+    ::signal(SIGPIPE, SIG_DFL);
+    if (in_child) in_child();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

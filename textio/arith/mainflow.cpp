@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ int FatalReport(const ProgramInfo& program, int number, int step, std::uint16_t 
   return Finish(kExitFatal);
 }
 
+// Memory that runs out anywhere in a step is error 7 "Out of memory", raised
+// there: it takes the route of every other run-time error.
+int RunOneStep(const std::function<int(int step)>& run_step, int step) {
+  try {
+    return run_step(step);
+  } catch (const std::bad_alloc&) {
+    RunError(err::kOutOfMemory);
+  }
+}
+
 }  // namespace
 
 std::string FatalReportText(int number, int line, std::string_view module, unsigned segment,
@@ -111,7 +122,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
         if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();
       }
-      step = run_step(step);
+      step = RunOneStep(run_step, step);
     } catch (const RunErrorSignal& error) {
       if (!state.in_handler && error.number < 256 && state.trap != kNone) {
         state.number = error.number;

@@ -15,6 +15,8 @@
 //   - ResumeAt(step), returned by a handler step, leaves the handler and
 //     continues at that step; outside the handler it raises error 20.
 //   - ProgramEnd() ends the run normally; Break() ends it after Ctrl-C.
+//   - Memory that runs out in a step (std::bad_alloc) is run-time error 7
+//     "Out of memory", routed as any other.
 //
 // End-of-run actions run exactly once however a run ends. The exit status is
 // 0 after a normal end, 1 after a fatal error report and 130 after a break.

@@ -73,7 +73,7 @@ struct RaisingPlace {
   int line = __builtin_LINE();
 };
 
-[[noreturn]] void RunError(int number, RaisingPlace where = RaisingPlace{__builtin_FILE(), __builtin_LINE()});
+[[noreturn]] void RunError(int number, RaisingPlace where = {});
 
 // The message of an error number; "Unprintable error" for numbers without one.
 std::string_view ErrorMessage(int number);

@@ -7,19 +7,10 @@
 #include <utility>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/files/system_errors.hpp"
 
 namespace textio {
 namespace {
-
-struct ErrnoError {
-  int error;
-  int number;
-};
-
-constexpr ErrnoError kWriteErrors[] = {
-    {ENOSPC, err::kDiskFull}, {EDQUOT, err::kDiskFull}, {EFBIG, err::kDiskFull}, {EACCES, err::kPathFileAccessError}, {EPERM, err::kPathFileAccessError},
-};
-constexpr int kOtherWriteError = err::kDeviceIoError;
 
 std::array<OpenFile, kLastChannel + 1>& Table() {
   static std::array<OpenFile, kLastChannel + 1> table;
@@ -46,13 +37,6 @@ void CheckOutput(const OpenFile& file) {
 }
 
 }  // namespace
-
-int WriteErrorNumber(int error) {
-  for (const ErrnoError& entry : kWriteErrors) {
-    if (entry.error == error) return entry.number;
-  }
-  return kOtherWriteError;
-}
 
 OpenFile& ChannelSlot(int channel) {
   if (channel < kFirstChannel || channel > kLastChannel) RunError(err::kBadFileNameOrNumber);
@@ -106,14 +90,14 @@ bool PeekInput(OpenFile& file, unsigned char& byte) {
 void FlushOutput(OpenFile& file) {
   const std::size_t count = std::exchange(file.count, 0);
   if (file.pending_truncation) {
-    if (::ftruncate(file.fd, 0) != 0) RunError(WriteErrorNumber(errno));
+    if (::ftruncate(file.fd, 0) != 0) RunError(SystemErrorNumber(errno, FileCall::kWrite));
     file.pending_truncation = false;
   }
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RunError(WriteErrorNumber(errno));
+    if (n < 0) RunError(SystemErrorNumber(errno, FileCall::kWrite));
     if (n == 0) RunError(err::kDiskFull);  // the disk took nothing
     done += static_cast<std::size_t>(n);
   }
@@ -134,7 +118,7 @@ void CloseChannel(OpenFile& file) {
   const bool output = file.mode == ChannelMode::kOutput;
   Reset(file);
   if (failure) std::rethrow_exception(failure);
-  if (!closed && output && close_error != EINTR) RunError(WriteErrorNumber(close_error));
+  if (!closed && output && close_error != EINTR) RunError(SystemErrorNumber(close_error, FileCall::kWrite));
 }
 
 int ChannelTarget::Column() const { return file_.column; }

@@ -82,7 +82,4 @@ void FlushOutput(OpenFile& file);
 // raised after the channel is free.
 void CloseChannel(OpenFile& file);
 
-// The run-time error for a failed write (or truncation) with this errno.
-int WriteErrorNumber(int error);
-
 }  // namespace textio

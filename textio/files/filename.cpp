@@ -80,12 +80,14 @@ bool FindEntry(const std::string& directory, const NamePart& part, std::string& 
   if (dir == nullptr) return false;
   bool found = false;
   std::tuple<int, std::string> best;
-  std::string shaped;
+  const std::string typed_upper = UpperCase(part.typed);
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    ShapePart(name, false, shaped);
-    if (UpperCase(shaped) != part.upper) continue;
+    // The entry's own name, whole: one that only shortens to the part
+    // ("PATCHSUM.DAT.bak", "patchsum_2023.dat") is another file.
+    const std::string upper = UpperCase(name);
+    if (upper != typed_upper && upper != part.upper) continue;
     std::tuple<int, std::string> candidate{SpellingRank(name, part), name};
     if (!found || candidate < best) best = std::move(candidate);
     found = true;

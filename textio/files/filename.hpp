@@ -27,10 +27,13 @@
 //     characters; a longer one raises error 64.
 //
 // MatchFileName then finds each part among its directory's real entries: an
-// entry whose own 8.3 form, upper-cased, equals the part stands for it. When
-// several entries match, the one spelled as the user typed the part wins
-// (exactly as typed, then exactly as typed once shaped, then the same letters
-// in another case), then the first in byte order. A part with no match (or
+// entry stands for the part only when its whole name equals, without regard
+// to case, the part as typed or the part's 8.3 form. An entry that merely
+// shortens to the part ("PATCHSUM.DAT.bak", "patchsum_2023.dat" for
+// PATCHSUM.DAT) is another file and never taken for it. When several entries
+// match, the one spelled as the user typed the part wins (exactly as typed,
+// then exactly as typed once shaped, then the typed letters in another case,
+// then the shaped ones in another case), then the first in byte order. A part with no match (or
 // in a directory that cannot be listed) and every part after it are spelled
 // in their 8.3 form in the letters the user typed, so that a new file is
 // created with those letters.

@@ -7,42 +7,36 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <span>
 
 #include "textio/files/channel.hpp"
 #include "textio/files/filename.hpp"
+#include "textio/files/system_errors.hpp"
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
 
 namespace textio {
 namespace {
 
-struct ErrnoError {
-  int error;
-  int number;
-};
-
-// Why an open failed, by errno. A missing file or directory (ENOENT) is told
-// apart by the match of the name, so it is not in these tables. Linux has no
-// locks that refuse an open; a busy file is the nearest thing (70).
-constexpr ErrnoError kInputErrors[] = {
-    {ENOTDIR, err::kPathNotFound}, {EACCES, err::kPathFileAccessError}, {EPERM, err::kPathFileAccessError}, {EISDIR, err::kPathFileAccessError}, {ETXTBSY, err::kPermissionDenied}, {EBUSY, err::kPermissionDenied},
-};
-constexpr int kOtherInputError = err::kFileNotFound;
-
-constexpr ErrnoError kOutputErrors[] = {
-    {ENOTDIR, err::kPathNotFound}, {EMFILE, err::kTooManyFiles}, {ENFILE, err::kTooManyFiles}, {ENOSPC, err::kTooManyFiles}, {EDQUOT, err::kTooManyFiles}, {EACCES, err::kPathFileAccessError},
-    {EPERM, err::kPathFileAccessError},   {EROFS, err::kPathFileAccessError},  {EISDIR, err::kPathFileAccessError}, {ETXTBSY, err::kPermissionDenied}, {EBUSY, err::kPermissionDenied},
-};
-constexpr int kOtherOutputError = err::kPathFileAccessError;
-
-int OpenErrorNumber(int error, const MatchedPath& match, std::span<const ErrnoError> table,
-                    int missing_file, int other) {
+// Why an open failed: a missing file (ENOENT) is told from a missing
+// directory by the match of the name; every other reason by the errno table.
+int OpenErrorNumber(int error, const MatchedPath& match, FileCall call, int missing_file) {
   if (error == ENOENT) return match.DirectoryFound() ? missing_file : err::kPathNotFound;
-  for (const ErrnoError& entry : table) {
-    if (entry.error == error) return entry.number;
-  }
-  return other;
+  return SystemErrorNumber(error, call);
+}
+
+// Takes the report's lock for as long as its descriptor is open: an open file
+// description lock on the whole file, so two runs never write into one report
+// at the same time. False when another holds a lock on the file. A file
+// system without locks lets the report be written unlocked.
+bool LockForWriting(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // from the start to the end, however long
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 int OpenRetrying(const std::string& path, int flags) {
@@ -108,7 +102,7 @@ void OpenInput(std::string_view name, int channel) {
   OpenFile& file = PrepareOpen(name, channel, match);
   const int fd = OpenRetrying(match.path, O_RDONLY);
   if (fd < 0) {
-    RunError(OpenErrorNumber(errno, match, kInputErrors, err::kFileNotFound, kOtherInputError));
+    RunError(OpenErrorNumber(errno, match, FileCall::kOpenInput, err::kFileNotFound));
   }
   struct stat status;
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -133,24 +127,30 @@ void OpenOutput(std::string_view name, int channel) {
   // Without O_TRUNC: the old contents go at the first write or the close.
   const int fd = OpenRetrying(match.path, O_WRONLY | O_CREAT);
   if (fd < 0) {
-    RunError(OpenErrorNumber(errno, match, kOutputErrors, kOtherOutputError,
-                             kOtherOutputError));
+    RunError(OpenErrorNumber(errno, match, FileCall::kOpenOutput, err::kPathFileAccessError));
   }
   struct stat status;
   if (::fstat(fd, &status) != 0) {
     ::close(fd);
-    RunError(kOtherOutputError);
+    RunError(err::kPathFileAccessError);
   }
   if (OpenElsewhere(status.st_dev, status.st_ino)) {
     ::close(fd);
     RunError(err::kFileAlreadyOpen);
   }
-  // Only a regular file has contents to remove (not a terminal, a pipe).
-  AttachOutput(file, fd, match.path, status.st_dev, status.st_ino, S_ISREG(status.st_mode));
+  // Only a regular file has contents to keep whole (not a terminal, a pipe,
+  // /dev/null). It is locked before anything is removed: a run that finds it
+  // in use leaves it as the other run writes it.
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && !LockForWriting(fd)) {
+    ::close(fd);
+    RunError(err::kPermissionDenied);
+  }
+  AttachOutput(file, fd, match.path, status.st_dev, status.st_ino, regular);
 }
 
 void ReadRecord(int channel, std::string& line) {
-  OpenFile& file = InputChannel(channel, 62);
+  OpenFile& file = InputChannel(channel, err::kInputPastEndOfFile);
   unsigned char byte;
   if (!PeekInput(file, byte) || byte == 26) {
     file.at_end = true;
@@ -190,7 +190,7 @@ void ReadRecord(int channel, std::string& line) {
 }
 
 INTEGER AtEndOfFile(int channel) {
-  OpenFile& file = InputChannel(channel, 54);
+  OpenFile& file = InputChannel(channel, err::kBadFileMode);
   unsigned char byte;
   if (!PeekInput(file, byte) || byte == 26) {
     file.at_end = true;

@@ -19,7 +19,8 @@
 //   OpenOutput: a directory of the path missing         76
 //              too many open files, directory or
 //              inodes full                              67
-//              file busy                                70
+//              file busy, or a regular file locked by
+//              another run (see OpenOutput)             70
 //              access denied, any other failure         75
 //   writing: the disk cannot take it all                61
 //            access denied 75, any other failure        57
@@ -46,7 +47,10 @@ void OpenInputDescriptor(int fd, std::string_view name, int channel);
 // Opens a file for writing, creating it when it does not exist. An existing
 // file keeps its old contents until the first write to the disk (when the
 // 512-byte buffer is full) or the close, whichever comes first: then it is
-// emptied, so that it holds exactly what the program writes.
+// emptied, so that it holds exactly what the program writes. A regular file
+// is locked (an exclusive lock of its open file description) from the open
+// to the close; one that another process holds locked raises error 70 and is
+// left untouched, so a report is only ever one run's.
 void OpenOutput(std::string_view name, int channel);
 
 // Reads the next line of an input channel into `line`, without its line end.

@@ -125,6 +125,22 @@ TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {
   EXPECT_EQ(empty.err, "sitehull: -:1: the file is empty\n");
 }
 
+// Started with standard output closed, the run writes nowhere rather than
+// into the site file that took its number; with standard error closed, the
+// message goes nowhere rather than into the output.
+TEST(SitehullCommand, ClosedStandardStreamsTakeNoFiles) {
+  ScratchDir dir;
+  dir.Write("good.dat", kWorked);
+  const auto closed_out = RunSitehull({"table", "good.dat"}, dir.path(), "", [] { ::close(STDOUT_FILENO); });
+  EXPECT_EQ(closed_out.status, 0);
+  EXPECT_EQ(dir.Read("good.dat"), kWorked);
+  dir.Write("bad.dat", "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n");
+  const auto closed_err = RunSitehull({"table", "bad.dat", "-o", "out.csv"}, dir.path(), "", [] { ::close(STDERR_FILENO); });
+  EXPECT_EQ(closed_err.status, 1);
+  EXPECT_EQ(dir.Read("bad.dat"), "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n");
+  EXPECT_FALSE(dir.Exists("out.csv"));
+}
+
 // The output file appears only when the whole run succeeded; a failing run
 // leaves an earlier file as it was, and no temporary file behind.
 TEST(SitehullCommand, ReplacesTheOutputOnlyAfterACompleteRun) {

@@ -13,8 +13,8 @@ namespace testing_support {
 inline const std::string kSitehull = BuiltProgram("sitehull/sitehull");
 
 inline ProgramResult RunSitehull(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                                 const std::string& input = "") {
-  return RunProgram(kSitehull, args, dir, input);
+                                 const std::string& input = "", const std::function<void()>& in_child = {}) {
+  return RunProgram(kSitehull, args, dir, input, in_child);
 }
 
 // Where the generated sites lie and how the year records flag them.

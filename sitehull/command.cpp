@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <new>
@@ -104,28 +105,25 @@ void Check(const Options& options) {
   }
 }
 
+std::unique_ptr<YearSink> MakeWriter(const Options& options, const Rules& rules, Output& out) {
+  switch (options.command) {
+    case Command::kTable:
+      return std::make_unique<TableWriter>(out, rules, options.format);
+    case Command::kGeoJson:
+      return std::make_unique<GeoJsonWriter>(out, rules);
+    case Command::kSvg:
+      break;
+  }
+  const std::string& name = options.site_file;
+  return std::make_unique<SvgWriter>(out, rules, name == "-" ? "standard input" : name, options.year);
+}
+
 void Evaluate(const Options& options) {
   const Rules rules = MakeRules(options.rules, options.unit);
   OpenSiteFile(options.site_file, kInputChannel);
   Output out(options.output);
-  const std::string& name = options.site_file;
-  switch (options.command) {
-    case Command::kTable: {
-      TableWriter writer(out, rules, options.format);
-      EvaluateSiteFile(kInputChannel, name, rules, writer);
-      break;
-    }
-    case Command::kGeoJson: {
-      GeoJsonWriter writer(out, rules);
-      EvaluateSiteFile(kInputChannel, name, rules, writer);
-      break;
-    }
-    case Command::kSvg: {
-      SvgWriter writer(out, rules, name == "-" ? "standard input" : name, options.year);
-      EvaluateSiteFile(kInputChannel, name, rules, writer);
-      break;
-    }
-  }
+  const std::unique_ptr<YearSink> writer = MakeWriter(options, rules, out);
+  EvaluateSiteFile(kInputChannel, options.site_file, rules, *writer);
   out.Commit();
   textio::CloseFiles({kInputChannel});
 }

@@ -171,25 +171,25 @@ struct ProgramBenchmark {
   void (*summary)();
 };
 
-inline int RunProgramBenchmark(int argc, char** argv, const ProgramBenchmark& spec, fs::path& programs,
+inline int RunProgramBenchmark(int argc, char** argv, const ProgramBenchmark& frame, fs::path& programs,
                                fs::path& scratch) {
   programs = ProgramsDir(argv[0]);
-  for (const char* program : spec.needed) {
+  for (const char* program : frame.needed) {
     if (::access((programs / program).c_str(), X_OK) != 0) {
-      std::printf("%s: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n", spec.name,
+      std::printf("%s: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n", frame.name,
                   (programs / program).c_str());
       return 0;
     }
   }
-  scratch = MakeScratch(spec.name);
+  scratch = MakeScratch(frame.name);
   if (scratch.empty()) return 1;
   ::signal(SIGPIPE, SIG_IGN);
-  spec.register_all();
+  frame.register_all();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  spec.summary();
+  frame.summary();
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
   return 0;

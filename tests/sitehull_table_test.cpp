@@ -189,8 +189,8 @@ std::vector<SiteFile> SiteFiles() {
       {4, 6, 40, 1500.25, -800.5, 3000, false},     // a few sites near the origin
       {5, 3, 20, 712000, 4300000, 900, true},       // three sites
   };
-  for (const GeneratedFile& spec : generated) {
-    files.push_back({"generated" + std::to_string(spec.seed), testing_support::GenerateSiteFile(spec)});
+  for (const GeneratedFile& file : generated) {
+    files.push_back({"generated" + std::to_string(file.seed), testing_support::GenerateSiteFile(file)});
   }
   return files;
 }

@@ -1,5 +1,5 @@
 // A site file whose first line is N MB of blanks and digits, read and split
-// by the site-list protocol: the time must grow with the size, not faster.
+// as a site list: the time must grow with the size, not faster.
 // The line holds 100 numbers spread evenly through long runs of blanks, so
 // the splitting walks the whole line.
 #include <benchmark/benchmark.h>
@@ -35,14 +35,12 @@ std::string WriteSiteFile(std::size_t bytes) {
 void BM_ReadLongSiteLine(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
   const std::string path = WriteSiteFile(bytes);
-  std::string line;
-  core::FieldArray fields;
-  core::PointArray sites, work;
   for (auto _ : state) {
     textio::OpenInput(path, 1);
-    core::SiteReader reader(1);
-    reader.ReadLine(line);
-    benchmark::DoNotOptimize(core::ReadSiteList(reader, line, sites, work, fields));
+    core::SiteData data(1);
+    core::ReadFirstLine(data);
+    core::ReadSites(data);
+    benchmark::DoNotOptimize(data.n);
     textio::CloseFiles();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -1,5 +1,7 @@
 // One year of a full site list: SelectFlaggedSites + EvaluateYear for 99
-// sites with about half of them flagged, in projected feet.
+// sites with about half of them flagged, in projected feet; and the
+// selection alone (the record split into fields, the flagged sites into
+// Work), the part of a year that is not its evaluation.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -48,7 +50,7 @@ std::string HalfFlaggedYear() {
 void BM_Year(benchmark::State& state, Layout layout, const core::YearParams& params) {
   const PointArray sites = MakeSites(layout);
   const std::string line = HalfFlaggedYear();
-  core::FieldArray fields;
+  core::Fields fields;
   PointArray work;
   core::Point scratch;
   for (auto _ : state) {
@@ -57,6 +59,18 @@ void BM_Year(benchmark::State& state, Layout layout, const core::YearParams& par
   }
 }
 
+void BM_SelectFlaggedSites(benchmark::State& state) {
+  const PointArray sites = MakeSites(Layout::kSpread);
+  const std::string line = HalfFlaggedYear();
+  core::Fields fields;
+  PointArray work;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core::SelectFlaggedSites(core::kMaxSites, sites, line, fields, work));
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_SelectFlaggedSites);
 BENCHMARK_CAPTURE(BM_Year, spread_acres, Layout::kSpread, patchsum::MakeYearParams());
 BENCHMARK_CAPTURE(BM_Year, clustered_acres, Layout::kClustered, patchsum::MakeYearParams());
 BENCHMARK_CAPTURE(BM_Year, spread_hectares, Layout::kSpread,

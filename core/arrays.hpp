@@ -39,7 +39,6 @@ class Array1 {
 };
 
 using PointArray = Array1<Point, 100>;         // Sites, Work
-using FieldArray = Array1<std::string, 100>;   // Fields
 using ArgArray = Array1<std::string, 20>;      // Args
 
 }  // namespace core

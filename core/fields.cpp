@@ -1,35 +1,94 @@
 #include "core/fields.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace core {
+namespace {
 
-// The routine works on a working copy made of the line and one appended
-// blank, cut from the front field by field. Cutting the copy would be
-// quadratic in the line length, so the copy is only a cursor into the line;
-// `at_blank` reads the appended blank at position line.size().
-void SplitFields(std::string_view line, SINGLE& count, FieldArray& fields) {
-  const std::size_t end = line.size() + 1;  // length of line + " "
-  auto at_blank = [&](std::size_t pos) { return pos == line.size() || line[pos] == ' '; };
+// A field 2 longer than this leaves with its line's storage rather than as
+// a copy, so a huge field is never held twice.
+constexpr std::size_t kCopyLimit = 4096;
 
-  int stored = 0;
-  std::size_t pos = 0;
-  while (pos < end && stored < kMaxFields) {
-    ++stored;
-    // Skip the blanks before the field.
-    while (pos < end && at_blank(pos)) ++pos;
-    if (pos == end) {
-      // Only blanks were left: they make one last, empty field.
-      fields(stored).clear();
+// Past the run of blanks at p, eight at a time while the run is long.
+const char* SkipBlanks(const char* p, const char* end) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (word != kEightBlanks) break;
+    p += 8;
+  }
+  while (p < end && *p == ' ') ++p;
+  return p;
+}
+
+// The blank that ends the field at p, or end. Flags and coordinates are a
+// few characters, so the first ones are looked at one by one.
+const char* FieldEnd(const char* p, const char* end) {
+  for (int i = 0; i < 8; ++i, ++p) {
+    if (p == end || *p == ' ') return p;
+  }
+  const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
+  return blank != nullptr ? static_cast<const char*>(blank) : end;
+}
+
+}  // namespace
+
+void Fields::Set(int c, std::string_view text) {
+  one_[c] = text.size() == 1 && text[0] == '1';
+  if (c == 1) {
+    first_ = text;
+  } else if (c == 2) {
+    second_ = text;
+    second_in_line_ = true;
+  }
+}
+
+void Fields::Split(std::string_view line) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  int c = 0;
+  while (c < kMaxFields) {
+    ++c;
+    if (c >= 3 && end - p >= 2 && p[0] != ' ' && p[1] == ' ') {
+      // The usual flag: one character, then one blank.
+      one_[c] = p[0] == '1';
+      p += 2;
+      continue;
+    }
+    p = SkipBlanks(p, end);
+    if (p == end) {
+      // Only blanks were left (or nothing): they make one last, empty field.
+      Set(c, std::string_view());
       break;
     }
-    // The field runs up to the next blank, which always exists (the appended
-    // one at the latest); the cut continues after that blank.
-    std::size_t blank = line.find(' ', pos);
-    if (blank == std::string_view::npos) blank = line.size();
-    fields(stored).assign(line.substr(pos, blank - pos));
-    pos = blank + 1;
+    const char* const blank = FieldEnd(p, end);
+    Set(c, std::string_view(p, static_cast<std::size_t>(blank - p)));
+    if (blank == end) break;
+    p = blank + 1;
   }
-  // The count is at most 100, so it is whole and exact as a SINGLE.
-  count = static_cast<SINGLE>(stored);
+  count_ = c;
+}
+
+void Fields::Keep(std::string& line) {
+  first_ = std::string_view();
+  if (!second_in_line_) return;
+  second_in_line_ = false;
+  const bool in_line = second_.data() >= line.data() &&
+                       second_.data() + second_.size() <= line.data() + line.size();
+  if (second_.size() <= kCopyLimit || !in_line) {
+    kept_.assign(second_);
+  } else {
+    // The field moves to the front of the line's own storage.
+    const std::size_t offset = static_cast<std::size_t>(second_.data() - line.data());
+    const std::size_t length = second_.size();
+    kept_ = std::move(line);
+    kept_.erase(0, offset);
+    kept_.resize(length);
+    line.clear();
+  }
+  second_ = kept_;
 }
 
 }  // namespace core

@@ -1,26 +1,68 @@
 #pragma once
-// Field splitting: one line of the site file cut at blanks into Fields.
+// Field splitting: each line of the site file cut at blanks into Fields.
+//
+// The reading takes three things from Fields: the text of field 1 (a
+// coordinate, or the year), the text of field 2 (a coordinate) and whether
+// a field is a flag, exactly "1". So that is all Fields keeps: fields 1 and
+// 2 as views into the line split last, every field's flag as one bit. Nothing
+// of the line is copied while it is split, and a long line costs no memory
+// beyond the line itself.
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "core/arrays.hpp"
 
 namespace core {
 
-inline constexpr int kMaxFields = FieldArray::kCapacity;  // 100
+inline constexpr int kMaxFields = 100;
 
-// Cuts `line` into fields at blanks (code 32 only; tabs and every other
-// character belong to their field) and stores them in fields(1..count).
-//
-// - Leading blanks are skipped and a run of blanks is one separator.
-// - A line that is empty, all blanks, or ends in a blank has one more field,
-//   the empty string, so count is never 0.
-// - Only elements 1..count are written; higher elements keep what earlier
-//   calls left there (Fields is never cleared: callers read fixed positions
-//   and rely on the inherited values).
-// - A line with more than 100 fields keeps its first 100 and drops the rest;
-//   count is then 100. Nothing outside `fields` is touched.
-//
-// Runs in time linear in the length of the line. Raises no error.
-void SplitFields(std::string_view line, SINGLE& count, FieldArray& fields);
+class Fields {
+ public:
+  // Cuts `line` into fields at blanks (code 32 only; tabs and every other
+  // character belong to their field) as fields 1..count.
+  //
+  // - Leading blanks are skipped and a run of blanks is one separator.
+  // - A line that is empty, all blanks, or ends in a blank has one more field,
+  //   the empty string, so count is never 0.
+  // - Only fields 1..count are written; higher fields keep what earlier
+  //   lines left there (Fields is never cleared: callers read fixed
+  //   positions and rely on the inherited values).
+  // - A line with more than 100 fields keeps its first 100 and drops the
+  //   rest; count is then 100.
+  //
+  // The texts of fields 1 and 2 refer into `line`: call Keep before the line
+  // changes. Runs in time linear in the length of the line. Raises no error.
+  void Split(std::string_view line);
+
+  // Call before `line`, the string split last, changes: field 2's text, which
+  // a later line of one field inherits, moves out of it (a long one takes
+  // the line's storage along, which leaves `line` empty); field 1 becomes
+  // empty, since every line has a field 1 of its own.
+  void Keep(std::string& line);
+
+  // The fields the line split last had (1..100).
+  int count() const { return count_; }
+
+  // The text of field 1 or 2.
+  std::string_view First() const { return first_; }
+  std::string_view Second() const { return second_; }
+
+  // Whether field c (1..100) is exactly "1"; error 9 for another c.
+  bool IsOne(int c) const {
+    if (c < 1 || c > kMaxFields) textio::RunError(textio::err::kSubscriptOutOfRange);
+    return one_[c];
+  }
+
+ private:
+  void Set(int c, std::string_view text);
+
+  int count_ = 0;
+  std::string_view first_;
+  std::string_view second_;
+  bool second_in_line_ = false;  // second_ refers into the line split last
+  std::string kept_;             // field 2's text once its line changed
+  std::array<bool, kMaxFields + 1> one_{};
+};
 
 }  // namespace core

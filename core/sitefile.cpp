@@ -44,44 +44,47 @@ bool SiteReader::NextYearRecord(std::string& line) {
 
 namespace {
 
-SINGLE ParseCoordinate(const std::string& field) {
+SINGLE ParseCoordinate(std::string_view field) {
   return Store(Ext(textio::ParseNumber(field)));
 }
 
 }  // namespace
 
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work, FieldArray& fields) {
-  SINGLE count = 0;
+                     PointArray& work, Fields& fields) {
   INTEGER n = 0;
   do {
     n = Wrap(n + 1);
-    SplitFields(line, count, fields);
-    const Point site{ParseCoordinate(fields(1)), ParseCoordinate(fields(2))};
+    fields.Split(line);
+    const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
     if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
     sites(n) = site;
     work(n) = site;
+    fields.Keep(line);
     reader.ReadLine(line);
   } while (!line.empty());
   return n;
 }
 
 INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
-                           FieldArray& fields, PointArray& work) {
-  work.Fill(Point{0, 0});
+                           Fields& fields, PointArray& work) {
+  fields.Split(line);
+  // Every site is written to the next free slot and kept there only when
+  // flagged: about half the sites are, so a branch would guess wrong half
+  // the time. Slot k + 1 <= c always exists.
   INTEGER k = 0;
-  SINGLE count = 0;
-  SplitFields(line, count, fields);
-  for (INTEGER c = 2; c <= n + 1; c = Wrap(c + 1)) {
-    if (fields(c) == "1") {
-      k = Wrap(k + 1);
-      work(k) = sites(c - 1);
-    }
+  for (INTEGER c = 2; c <= n + 1; ++c) {
+    work(k + 1) = sites(c - 1);
+    k = static_cast<INTEGER>(k + (fields.IsOne(c) ? 1 : 0));
   }
+  for (INTEGER i = k + 1; i <= PointArray::kCapacity; ++i) work(i) = Point{0, 0};
   return k;
 }
 
-void ReadFirstLine(SiteData& data) { data.reader.ReadLine(data.line); }
+void ReadFirstLine(SiteData& data) {
+  data.fields.Keep(data.line);
+  data.reader.ReadLine(data.line);
+}
 
 void ReadSites(SiteData& data) {
   data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, data.fields);
@@ -92,9 +95,10 @@ void ComputeTotalArea(SiteData& data, const YearParams& params) {
 }
 
 bool SelectNextYear(SiteData& data, Year& year) {
+  data.fields.Keep(data.line);
   if (!data.reader.NextYearRecord(data.line)) return false;
   year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
-  year.field1 = data.fields(1);
+  year.field1 = data.fields.First();
   return true;
 }
 

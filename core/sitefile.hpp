@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/arrays.hpp"
+#include "core/fields.hpp"
 #include "core/year.hpp"
 
 namespace core {
@@ -64,7 +65,7 @@ struct SiteData {
   INTEGER n = 0;     // sites in the site list
   PointArray sites;
   PointArray work;
-  FieldArray fields;
+  Fields fields;
   Point scratch;
   SINGLE total_area = 0;
 };
@@ -75,7 +76,7 @@ struct Year {
   INTEGER k = 0;             // its flagged sites
   SINGLE area = 0;           // its area in the reported unit
   YearOutcome outcome;       // the rule that gave the area, the hull's vertices
-  std::string_view field1;   // field 1 of the record as split (valid until the next record)
+  std::string_view field1;   // field 1 of the record (valid until the next line is read)
 };
 
 // The first line of the site list into data.line (error 62 when there is none).
@@ -100,7 +101,7 @@ bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 
 // Reads the site list. `line` must hold the file's first line, which is site
 // 1 whatever it holds; each line is split into `fields` and site i is
-// (ParseNumber(Fields(1)), ParseNumber(Fields(2))), each stored as a SINGLE,
+// (ParseNumber(field 1), ParseNumber(field 2)), each stored as a SINGLE,
 // into sites(i) and work(i). Stops after reading the first line of length 0
 // (a line of blanks is a site), which is then in `line`. Returns N >= 1.
 //
@@ -108,14 +109,14 @@ bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 // 62 when the file ends before the separator; ParseNumber's 6 and 13; 6 for
 // a coordinate beyond the SINGLE range.
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work, FieldArray& fields);
+                     PointArray& work, Fields& fields);
 
 // Splits the year record `line` into `fields` and copies, in site order, the
-// sites c - 1 whose flag Fields(c), c = 2..n + 1, is exactly "1" from
+// sites c - 1 whose flag, field c for c = 2..n + 1, is exactly "1", from
 // `sites` into work(1..K); every other element of work becomes (0, 0).
 // Fields the record does not have keep what earlier lines left, so a short
 // record inherits the missing flags. Returns K. n is at most 99.
 INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
-                           FieldArray& fields, PointArray& work);
+                           Fields& fields, PointArray& work);
 
 }  // namespace core

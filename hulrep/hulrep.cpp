@@ -1,5 +1,6 @@
 #include "hulrep/hulrep.hpp"
 
+#include <optional>
 #include <string>
 
 #include "core/arrays.hpp"
@@ -69,9 +70,18 @@ struct RunState {
   RunningValues running;
 };
 
-// Only these four answers end the unit prompt; any other brings it back.
-bool IsUnitAnswer(std::string_view answer) {
-  return answer == "F" || answer == "M" || answer == "f" || answer == "m";
+// The only four answers that end the unit prompt, and the unit each names;
+// any other answer brings the prompt back.
+constexpr struct {
+  std::string_view answer;
+  Unit unit;
+} kUnitAnswers[] = {{"F", Unit::kFeet}, {"f", Unit::kFeet}, {"M", Unit::kMetres}, {"m", Unit::kMetres}};
+
+std::optional<Unit> UnitOfAnswer(std::string_view answer) {
+  for (const auto& entry : kUnitAnswers) {
+    if (entry.answer == answer) return entry.unit;
+  }
+  return std::nullopt;
 }
 
 int RunStep(RunState& run, int step) {
@@ -108,10 +118,10 @@ int RunStep(RunState& run, int step) {
           .Text("Enter Type of Coordinates (Feet or Meters), Output is in Hectares.", ItemEnd::kLine);
       textio::MoveCursor(9, 15);
       textio::AskLine("Enter 'F' or 'M' >>> ", run.unit_answer);
-      return IsUnitAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
+      return UnitOfAnswer(run.unit_answer) ? kUnitDivisor : kUnitPrompt;
     case kUnitDivisor:
-      run.params = MakeYearParams((run.unit_answer == "F" || run.unit_answer == "f") ? Unit::kFeet
-                                                                                     : Unit::kMetres);
+      // Only an answer that ended the prompt leads here.
+      run.params = MakeYearParams(UnitOfAnswer(run.unit_answer).value_or(Unit::kMetres));
       return kReadFirstLine;
     case kReadFirstLine:
       // A site file whose first line cannot be read is not mended by another

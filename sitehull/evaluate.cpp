@@ -119,7 +119,7 @@ void EvaluateSiteFile(int channel, std::string_view file_name, const Rules& rule
   } catch (const RunErrorSignal& error) {
     if (stage == Stage::kYear || stage == Stage::kShare) {
       CheckLineEnds(data.line, line(), file_name);
-      throw SiteFileError{line(), "year record " + std::string(data.fields(1)) + ": " + ErrorText(stage, error.number)};
+      throw SiteFileError{line(), "year record " + std::string(data.fields.First()) + ": " + ErrorText(stage, error.number)};
     }
     if (stage == Stage::kTotal) {
       throw SiteFileError{1, "the total area of all sites: " + ErrorText(stage, error.number)};

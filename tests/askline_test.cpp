@@ -107,6 +107,19 @@ TEST_F(AskLineTest, RedirectedBytesFollowTheEditorsRules) {
   }
 }
 
+// A piped reply reaches the program as the bytes that came, and its UTF-8 is
+// shown as the characters it stands for.
+TEST_F(AskLineTest, PipedBytesAreTheReplyAndShowAsTheirCharacters) {
+  Input("caf\u00e9.dat\nold\xe9.dat\n");
+  std::string reply;
+  AskLine("Name: ", reply);
+  EXPECT_EQ(reply, "caf\u00e9.dat");
+  EXPECT_EQ(Trimmed(ConsoleScreen().RowText(1)), "Name: caf\x82.dat");
+  AskLine("Name: ", reply);
+  EXPECT_EQ(reply, "old\xe9.dat") << "bytes that are not UTF-8 pass unchanged";
+  EXPECT_EQ(Trimmed(ConsoleScreen().RowText(2)), "Name: old\xe9.dat");
+}
+
 TEST_F(AskLineTest, EndOfInputIsError62WithThePartialReplyShown) {
   struct Case {
     std::string_view input;

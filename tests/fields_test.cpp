@@ -8,93 +8,109 @@
 namespace core {
 namespace {
 
-std::vector<std::string> Prefix(const FieldArray& fields, int n) {
-  std::vector<std::string> out;
-  for (int i = 1; i <= n; ++i) out.push_back(fields(i));
+// What the reading sees of Fields: "3 '1990' '1' ones 2 3" is a count of 3,
+// fields 1 and 2, and the fields that are exactly "1".
+std::string Describe(const Fields& fields) {
+  std::string out = std::to_string(fields.count()) + " '" + std::string(fields.First()) + "' '" +
+                    std::string(fields.Second()) + "' ones";
+  for (int c = 1; c <= kMaxFields; ++c) {
+    if (fields.IsOne(c)) out += " " + std::to_string(c);
+  }
   return out;
 }
 
-// One line split into fresh Fields: the count and the fields it stores.
-TEST(SplitFields, CountsAndCutsAtBlanksOnly) {
-  struct Case {
+// One line split into fresh Fields.
+TEST(Fields, CountsAndCutsAtBlanksOnly) {
+  const struct {
     std::string line;
-    float count;
-    std::vector<std::string> fields;
+    std::string seen;
+  } cases[] = {
+      {"1 2", "2 '1' '2' ones 1"},
+      {"   1 2", "2 '1' '2' ones 1"},
+      {"1     2", "2 '1' '2' ones 1"},
+      {"1 2 ", "3 '1' '2' ones 1"},
+      {"1 2    ", "3 '1' '2' ones 1"},
+      {"", "1 '' '' ones"},
+      {"     ", "1 '' '' ones"},
+      {"word", "1 'word' '' ones"},
+      {"a\tb", "1 'a\tb' '' ones"},
+      {"\x01x\r\ny 1.0", "2 '\x01x\r\ny' '1.0' ones"},
+      {" 1990 1 0  1 ", "5 '1990' '1' ones 2 4"},
+      // A flag is exactly "1".
+      {"Y 01 1.0 1 11 +1 1\t 1", "8 'Y' '01' ones 4 8"},
+      {"1234567 1 123456789012 1", "4 '1234567' '1' ones 2 4"},
   };
-  const Case cases[] = {
-      {"1 2", 2, {"1", "2"}},
-      {"   1 2", 2, {"1", "2"}},
-      {"1     2", 2, {"1", "2"}},
-      {"1 2 ", 3, {"1", "2", ""}},
-      {"1 2    ", 3, {"1", "2", ""}},
-      {"", 1, {""}},
-      {"     ", 1, {""}},
-      {"word", 1, {"word"}},
-      {"a\tb", 1, {"a\tb"}},
-      {"\x01x\r\ny 1.0", 2, {"\x01x\r\ny", "1.0"}},
-      {" 1990 1 0  1 ", 5, {"1990", "1", "0", "1", ""}},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
-    FieldArray fields;
-    SINGLE count = -7;
-    SplitFields(c.line, count, fields);
-    EXPECT_EQ(count, c.count);
-    const int n = static_cast<int>(c.fields.size());
-    EXPECT_EQ(Prefix(fields, n), c.fields);
-    fields(n + 1) = "untouched";
-    SplitFields(c.line, count, fields);
-    EXPECT_EQ(fields(n + 1), "untouched");
+    Fields fields;
+    fields.Split(c.line);
+    EXPECT_EQ(Describe(fields), c.seen);
   }
 }
 
-// Fields is never cleared: a later line writes only the fields it has.
-TEST(SplitFields, HigherFieldsKeepEarlierLines) {
-  struct Case {
+// Fields is never cleared: a later line writes only the fields it has, and
+// field 2 outlives its line when the line's storage is reused, as the
+// reader reuses it.
+TEST(Fields, HigherFieldsKeepEarlierLines) {
+  const std::string long_field(5000, '7');
+  const struct {
     std::vector<std::string> lines;
-    std::vector<std::string> fields;  // Fields(1..) after the last line
+    std::string seen;  // after the last line
+  } cases[] = {
+      {{"1 1 1 1", "0"}, "1 '0' '1' ones 2 3 4"},
+      {{"5 6", ""}, "1 '' '6' ones"},
+      {{"a 1 c 1", "x y "}, "3 'x' 'y' ones 4"},
+      {{"a 1 1 1", "   "}, "1 '' '1' ones 2 3 4"},
+      {{"1 1 1", "0 0", "2"}, "1 '2' '0' ones 3"},
+      {{"1 " + long_field + " 1", "9"}, "1 '9' '" + long_field + "' ones 3"},
+      {{"1 " + long_field, "9", "8"}, "1 '8' '" + long_field + "' ones"},
   };
-  const Case cases[] = {
-      {{"1 2 3", "4"}, {"4", "2", "3"}},
-      {{"5 6", ""}, {"", "6"}},
-      {{"a b c d", "x y "}, {"x", "y", "", "d"}},
-      {{"a b c d", "   "}, {"", "b", "c", "d"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("first line \"" + c.lines.front() + "\"");
-    FieldArray fields;
-    SINGLE count = 0;
-    for (const std::string& line : c.lines) SplitFields(line, count, fields);
-    EXPECT_EQ(Prefix(fields, static_cast<int>(c.fields.size())), c.fields);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("first line \"" + c.lines.front().substr(0, 20) + "\"");
+    Fields fields;
+    std::string line;
+    for (const std::string& next : c.lines) {
+      fields.Keep(line);
+      line = next;
+      fields.Split(line);
+    }
+    EXPECT_EQ(Describe(fields), c.seen);
   }
 }
 
 // More than 100 fields: the first 100 are kept, the rest dropped.
-TEST(SplitFields, KeepsTheFirstHundredFields) {
-  auto numbered = [](int n, const std::string& tail) {
-    std::string line;
-    for (int i = 1; i <= n; ++i) line += std::to_string(i) + " ";
-    line.pop_back();
+TEST(Fields, KeepsTheFirstHundredFields) {
+  auto zeros_then = [](int zeros, const std::string& tail) {
+    std::string line = "1990";
+    for (int i = 2; i <= zeros + 1; ++i) line += " 0";
     return line + tail;
   };
   const struct {
     std::string line;
-    const char* last;  // Fields(100)
+    std::string seen;
   } cases[] = {
-      {numbered(100, ""), "100"},
-      {numbered(100, "   "), "100"},  // the empty 101st field is dropped
-      {numbered(250, ""), "100"},
+      {zeros_then(98, " 1"), "100 '1990' '0' ones 100"},
+      {zeros_then(98, " 1   "), "100 '1990' '0' ones 100"},  // the empty 101st field is dropped
+      {zeros_then(99, " 1 1 1"), "100 '1990' '0' ones"},
+      {zeros_then(98, " 1" + std::string(300, ' ') + "0"), "100 '1990' '0' ones 100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.size());
-    FieldArray fields;
-    SINGLE count = 0;
-    SplitFields(c.line, count, fields);
-    EXPECT_EQ(count, 100.0f);
-    EXPECT_EQ(fields(1), "1");
-    EXPECT_EQ(fields(99), "99");
-    EXPECT_EQ(fields(100), c.last);
+    Fields fields;
+    fields.Split(c.line);
+    EXPECT_EQ(Describe(fields), c.seen);
   }
+}
+
+// Runs of blanks and fields longer than the first few characters, where the
+// splitting takes larger steps.
+TEST(Fields, LongRunsOfBlanksAndLongFields) {
+  const std::string blanks(37, ' ');
+  const std::string digits = "123456789012345678901234567890";
+  const std::string line = blanks + digits + blanks + "1" + blanks + digits + " 1" + blanks;
+  Fields fields;
+  fields.Split(line);
+  EXPECT_EQ(Describe(fields), "5 '" + digits + "' '1' ones 2 4");
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ TEST(ShapePartTest, EightThreeForm) {
       {".profile", ".pro", ".pro"},
       {"ABCDEFGHI.TXT", nullptr, "ABCDEFGH.TXT"},
       {"files_test.abcdef", nullptr, "files_te.abc"},
+      // A UTF-8 character counts as one, as its one byte did in the PC
+      // character set, and a cut never splits one.
+      {"caf\u00e9.rep", "caf\u00e9.rep", "caf\u00e9.rep"},
+      {"r\u00e9sum\u00e9s1.dat", "r\u00e9sum\u00e9s1.dat", "r\u00e9sum\u00e9s1.dat"},  // 8 characters
+      {"r\u00e9sum\u00e9s12.dat", nullptr, "r\u00e9sum\u00e9s1.dat"},                // 9
+      {"donn\u00e9es\u00e9t\u00e9", "donn\u00e9es\u00e9.t\u00e9", "donn\u00e9es\u00e9.t\u00e9"},
+      {"a.\u20ac\u20ac\u20ac\u20ac", "a.\u20ac\u20ac\u20ac", "a.\u20ac\u20ac\u20ac"},  // three bytes each
+      {"abcdefg\xe9.txt", "abcdefg\xe9.txt", "abcdefg\xe9.txt"},  // a byte that is not UTF-8: one
   };
   for (const Case& c : cases) {
     std::string shaped;
@@ -109,6 +117,11 @@ TEST(ShapeFileNameTest, PathLengthLimit) {
   // Counted with the current directory, and after ".." is resolved.
   EXPECT_EQ(ErrorOf([&] { ShapeFileName("ABCDEF.GHI", deep); }), 64);
   EXPECT_EQ(ErrorOf([&] { ShapeFileName("../ABCDEF.GHI", deep); }), 0);
+  // A UTF-8 character is one of them.
+  std::string accented;
+  for (int i = 0; i < 13; ++i) accented += "/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";  // 117
+  EXPECT_EQ(ErrorOf([&] { ShapeFileName(accented + "/\u00e9\u00e9\u00e9\u00e9\u00e9.FGH", "/"); }), 0);     // 127
+  EXPECT_EQ(ErrorOf([&] { ShapeFileName(accented + "/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.FGH", "/"); }), 64);  // 128
 }
 
 class MatchFileNameTest : public ::testing::Test {

@@ -64,6 +64,15 @@ inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }
 
+// In a child process: becomes `program` with `args` (status 127 if it cannot).
+[[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
 // Runs `program` with `args` in `dir`, feeding `input` on standard input
 // (a pipe that closes after it) and collecting standard output and standard
 // error. No terminal is involved. `in_child`, when given, runs in the child
@@ -89,11 +98,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     // would stay ignored in the program.
     ::signal(SIGPIPE, SIG_DFL);
     if (in_child) in_child();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecProgram(program, args);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

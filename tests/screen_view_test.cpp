@@ -201,10 +201,13 @@ TEST(ScreenView, LineModeDrawsRelativeToTheStartRowAndScrollsTheTerminal) {
   }
 }
 
-TEST(ScreenView, ScreenModeDrawsTheTopLeftCornerAfterTheFirstClear) {
+// Screen mode shows the part of the model that holds the cursor: all of it on
+// a terminal of 25 by 80 or more, a window that follows the cursor on a
+// smaller one, and all of it again once the terminal has grown.
+TEST(ScreenView, ScreenModeShowsThePartThatHoldsTheCursor) {
   struct Size {
     int rows, columns;
-  } const sizes[] = {{25, 80}, {40, 120}, {20, 60}};
+  } const sizes[] = {{25, 80}, {40, 120}, {20, 60}, {7, 23}};
   for (const Size size : sizes) {
     Emulator terminal(size.rows, size.columns);
     terminal.PlaceCursor(size.rows / 2, 0);
@@ -223,19 +226,157 @@ TEST(ScreenView, ScreenModeDrawsTheTopLeftCornerAfterTheFirstClear) {
       terminal.Feed(out);
       ASSERT_FALSE(view.LineMode());
       ASSERT_EQ(terminal.Scrolls(), 0) << "the terminal itself never scrolls";
-      const int rows = std::min(size.rows, 25), columns = std::min(size.columns, 80);
-      for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-          ASSERT_EQ(terminal.At(row - 1, column - 1), Cp437ToUnicode(screen.At(row, column)))
+      // The cursor tells which part is shown: model row top + r is terminal row r.
+      const int top = screen.Row() - 1 - terminal.Row();
+      const int left = std::min(screen.Column(), 80) - 1 - terminal.Column();
+      if (size.rows >= 25) {
+        ASSERT_EQ(top, 0);
+      }
+      if (size.columns >= 80) {
+        ASSERT_EQ(left, 0);
+      }
+      ASSERT_GE(top, 0);
+      ASSERT_GE(left, 0);
+      for (int row = 0; row < size.rows && top + row < 25; ++row) {
+        for (int column = 0; column < size.columns && left + column < 80; ++column) {
+          ASSERT_EQ(terminal.At(row, column),
+                    Cp437ToUnicode(screen.At(top + row + 1, left + column + 1)))
               << size.rows << "x" << size.columns << " step " << step << " row " << row
               << " column " << column;
         }
       }
-      if (screen.Row() <= rows) {
-        ASSERT_EQ(terminal.Row(), screen.Row() - 1);
-        ASSERT_EQ(terminal.Column(), std::min({screen.Column(), 80, size.columns}) - 1);
+    }
+    // Grown to the full size: the whole model, from its corner.
+    Emulator grown(25, 80);
+    view.SetSize(25, 80);
+    view.Invalidate();
+    std::string out;
+    view.Update(screen, out);
+    grown.Feed(out);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(grown.At(row - 1, column - 1), Cp437ToUnicode(screen.At(row, column)));
       }
     }
+  }
+}
+
+// The text of an emulator row as a string, '.' for cells never written.
+std::string RowOf(const Emulator& terminal, int row, int columns) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    text += static_cast<char>(terminal.At(row, column));
+  }
+  return text;
+}
+
+// A terminal narrower than the model: a long row goes on over the next
+// lines as the terminal wraps it, and moving back into it still lands on the
+// right cell.
+TEST(ScreenView, LineModeWrapsALongRowOnANarrowTerminal) {
+  Emulator terminal(12, 30);
+  terminal.PlaceCursor(6, 0);
+  Screen screen;
+  ScreenView view;
+  view.SetSize(12, 30);
+  auto update = [&] {
+    std::string out;
+    view.Update(screen, out);
+    terminal.Feed(out);
+  };
+  screen.Write("NAME: ");
+  update();
+  const std::string reply = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-";
+  for (char c : reply) {  // typed one key at a time
+    screen.Write(std::string(1, c));
+    update();
+  }
+  // 6 + 64 = 70 cells: lines of 30, 30 and 10, then the terminal's cursor.
+  EXPECT_EQ(RowOf(terminal, 6, 30), "NAME: abcdefghijklmnopqrstuvwx");
+  EXPECT_EQ(RowOf(terminal, 7, 30), "yz0123456789ABCDEFGHIJKLMNOPQR");
+  EXPECT_EQ(RowOf(terminal, 8, 12), "STUVWXYZ+-  ");
+  EXPECT_EQ(terminal.Row(), 8);
+  EXPECT_EQ(terminal.Column(), 10);
+
+  // Back to the row's 31st cell, which the terminal shows at the start of
+  // the second line; overwritten there.
+  screen.PlaceCursor(1, 6 + 25);
+  screen.Write("#");
+  update();
+  EXPECT_EQ(RowOf(terminal, 7, 3), "#z0");
+  EXPECT_EQ(terminal.Row(), 7);
+  EXPECT_EQ(terminal.Column(), 1);
+
+  // The next row starts on a line of its own after the wrapped one.
+  screen.PlaceCursor(1, 71);
+  screen.LineEnd();
+  screen.Write("NEXT");
+  update();
+  EXPECT_EQ(RowOf(terminal, 9, 5), "NEXT ");
+  EXPECT_EQ(terminal.Row(), 9);
+  EXPECT_EQ(terminal.Column(), 4);
+  EXPECT_EQ(terminal.Scrolls(), 0);
+
+  std::string out;
+  view.Leave(screen, out);
+  terminal.Feed(out);
+  EXPECT_EQ(terminal.Row(), 10);
+  EXPECT_EQ(terminal.Column(), 0);
+}
+
+// A run that starts after the terminal's own text on the cursor's row keeps
+// it; one whose start is not known begins on a new row.
+TEST(ScreenView, LineModeStartsWhereTheTerminalCursorStands) {
+  for (const int start : {6, 0}) {
+    Emulator terminal(10, 80);
+    terminal.Feed("$ xyz!!!");
+    if (start > 0) terminal.PlaceCursor(0, start - 1);
+    Screen screen;
+    ScreenView view;
+    view.StartAt(start);
+    if (start > 0) screen.PlaceCursor(1, start);
+    screen.Write("PROMPT: ");
+    std::string out;
+    view.Update(screen, out);
+    terminal.Feed(out);
+    if (start > 0) {
+      EXPECT_EQ(RowOf(terminal, 0, 15), "$ xyzPROMPT:   ") << "text after the cursor is erased";
+      EXPECT_EQ(terminal.Row(), 0);
+      EXPECT_EQ(terminal.Column(), 13);
+    } else {
+      EXPECT_EQ(RowOf(terminal, 0, 9), "$ xyz!!!.");
+      EXPECT_EQ(RowOf(terminal, 1, 9), "PROMPT:  ");
+      EXPECT_EQ(terminal.Row(), 1);
+    }
+  }
+}
+
+// Leaving, the terminal's cursor goes to column 1 of the row below the
+// lowest text, wherever the model's cursor stood; a terminal without a row
+// below scrolls.
+TEST(ScreenView, LeaveGoesBelowTheLowestText) {
+  struct Case {
+    int terminal_rows;
+    int lowest;           // the model's lowest row with text
+    int expected_row;     // 0-based, on the terminal
+    int expected_scrolls;
+  } const cases[] = {{25, 16, 16, 0}, {25, 24, 24, 0}, {25, 25, 24, 1}, {20, 16, 16, 0}};
+  for (const Case& c : cases) {
+    Emulator terminal(c.terminal_rows, 80);
+    Screen screen;
+    ScreenView view;
+    view.SetSize(c.terminal_rows, 80);
+    screen.Clear();
+    screen.MoveCursor(c.lowest, 15);
+    screen.Write("AREA SUM");
+    screen.MoveCursor(3, 40);  // the cursor stands above it
+    std::string out;
+    view.Update(screen, out);
+    view.Leave(screen, out);
+    terminal.Feed(out);
+    EXPECT_EQ(terminal.Row(), c.expected_row) << c.lowest;
+    EXPECT_EQ(terminal.Column(), 0) << c.lowest;
+    EXPECT_EQ(terminal.Scrolls(), c.expected_scrolls) << c.lowest;
   }
 }
 

@@ -106,6 +106,20 @@ TEST_F(SiteFileTest, SiteListLines) {
   for (const Case& c : cases) Check(c);
 }
 
+// Lines far longer than the reading's pieces (32 MiB) arrive whole: the
+// fields at their far ends are read, and a long field 2 is inherited.
+TEST_F(SiteFileTest, VeryLongLinesArriveWhole) {
+  const std::string gap(40 << 20, ' ');
+  const Case cases[] = {
+      {"coordinates at both ends", "5" + gap + "7\r\n\r\n", "N=1 (5,7)"},
+      {"a long field 2 inherited", "1 3" + std::string(40 << 20, 'x') + "\r\n4\r\n\r\n",
+       "N=2 (1,3) (4,3)"},
+      {"a flag at the end of a year record", "0 0\r\n2 2\r\n\r\n1990 0" + gap + "1\r\n",
+       "N=2 (0,0) (2,2) | 1990: (2,2)"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST_F(SiteFileTest, AtMost99Sites) {
   std::string list;
   for (int i = 1; i <= 99; ++i) list += std::to_string(i) + " " + std::to_string(i % 5) + "\r\n";

@@ -1,6 +1,6 @@
 #pragma once
 // A real terminal for end-to-end tests: a tmux server of its own with one
-// detached pane of 80 by 25 running a plain shell. Tests type keys with
+// detached pane (80 by 25 unless asked otherwise) running a plain shell. Tests type keys with
 // send-keys and read the screen with capture-pane, whose rows come with their
 // trailing blanks trimmed. Every wait polls with a deadline.
 //
@@ -59,11 +59,12 @@ class Pane {
  public:
   // `name` tells the tmux socket and the pane's scratch directory apart from
   // those of other tests running at the same time.
-  explicit Pane(const std::string& name)
+  explicit Pane(const std::string& name, int columns = 80, int rows = 25)
       : socket_("sitehull-tty-" + std::to_string(::getpid()) + "-" + name),
         dir_(std::filesystem::temp_directory_path() / socket_) {
     std::filesystem::create_directories(dir_);
-    Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + Quote("env PS1='$ ' ENV= sh"));
+    Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " -s main " + Quote("env PS1='$ ' ENV= sh"));
     Tmux("set-option -g status off");
     socket_path_ = Flag("#{socket_path}");
   }
@@ -93,6 +94,13 @@ class Pane {
     return rows;
   }
   std::string Row(int row) const { return Screen()[row - 1]; }  // rows from 1
+  // The visible lines with the ones that the terminal wrapped joined again.
+  std::vector<std::string> JoinedLines() const {
+    std::vector<std::string> lines;
+    std::istringstream text(Tmux("capture-pane -p -J -t main"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
   std::string Flag(const std::string& format) const {
     std::string value = Tmux("display-message -p -t main " + Quote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();

@@ -79,17 +79,18 @@ int Lines(int count) {
   });
 }
 
-// What a program with a running display does: four short lines per record.
+// What a program with a running display does: four short lines per record,
+// one record per step of the main flow.
 int Redraw(int count) {
+  int record = 0;
   return RunMainFlow(kDemo, kFirst, [&](int) -> int {
-    ClearScreen();
-    for (int i = 1; i <= count; ++i) {
-      for (int row = 14; row <= 17; ++row) {
-        MoveCursor(row, 15);
-        Print(Console()).Text("RECORD ", ItemEnd::kJoined).Integer(static_cast<INTEGER>(i % 30000), ItemEnd::kLine);
-      }
+    if (record == 0) ClearScreen();
+    if (++record > count) return kEnd;
+    for (int row = 14; row <= 17; ++row) {
+      MoveCursor(row, 15);
+      Print(Console()).Text("RECORD ", ItemEnd::kJoined).Integer(static_cast<INTEGER>(record % 30000), ItemEnd::kLine);
     }
-    return kEnd;
+    return kFirst;
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -69,12 +70,22 @@ int NumberedLineOf(const ProgramInfo& program, int step) {
   return line;
 }
 
+// A fatal report or a break has begun: no more stops by signal, and on the
+// terminal the signal keys are keys until the run has ended.
+void BeginReportOrBreak() {
+  BeginRunEnd();
+  if (hooks.begin_end) hooks.begin_end();
+}
+
+// A run stopped by a signal ends by that signal once it has left.
 int Finish(int status) {
   if (hooks.leave) hooks.leave();
+  if (StopSignalNumber() != 0) EndByStopSignal();
   return status;
 }
 
 int FatalReport(const ProgramInfo& program, int number, int step, std::uint16_t site) {
+  BeginReportOrBreak();
   WriteOut(FatalReportText(number, NumberedLineOf(program, step), program.module,
                            static_cast<unsigned>(std::max(step, 0)), site));
   RunEndActions();
@@ -115,9 +126,12 @@ std::string FatalReportText(int number, int line, std::string_view module, unsig
 int RunMainFlow(const ProgramInfo& program, int first_step,
                 const std::function<int(int step)>& run_step) {
   state = ErrorState{};
+  ResetStopState();
+  InstallStopSignals();
   int step = first_step;
   for (;;) {
     try {
+      Interrupted();  // a stop signal ends the run before its next step
       if (step == program.end_step) {
         if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();
@@ -135,7 +149,16 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
       }
     } catch (const FatalSignal&) {
       return FatalReport(program, state.number, state.place, state.site);
+    } catch (const RunStopped&) {
+      BeginRunEnd();
+      RunEndActions();
+      return Finish(kExitBreak);
     } catch (const ExitSignal& exit) {
+      if (exit.status == kExitBreak) {
+        BeginReportOrBreak();
+      } else {
+        BeginRunEnd();
+      }
       RunEndActions();
       if (exit.status == kExitBreak) HitAnyKey();
       return Finish(exit.status);

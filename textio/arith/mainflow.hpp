@@ -20,6 +20,8 @@
 //
 // End-of-run actions run exactly once however a run ends. The exit status is
 // 0 after a normal end, 1 after a fatal error report and 130 after a break.
+// A stop signal (stopsignal.hpp) ends the run before its next step: the
+// end-of-run actions run, then the process ends by that signal.
 #include <functional>
 #include <span>
 #include <string>
@@ -69,6 +71,9 @@ struct ReportHooks {
   void (*write)(std::string_view text) = nullptr;
   // "Hit any key": a short pause, pending keys discarded, one key awaited.
   void (*wait_key)() = nullptr;
+  // A fatal report or a break begins: from here to the end of the run the
+  // terminal delivers Ctrl-C, Ctrl-\ and Ctrl-Z as keys.
+  void (*begin_end)() = nullptr;
   // The last thing before the run returns its status (restore the terminal).
   void (*leave)() = nullptr;
 };

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "textio/console/console_access.hpp"
-#include "textio/console/editor.hpp"
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
+#include "textio/console/console_access.hpp"
+#include "textio/console/cp437.hpp"
+#include "textio/console/editor.hpp"
 #include "textio/console/screen.hpp"
 #include "textio/console/terminal.hpp"
 
@@ -28,10 +30,23 @@ struct ConsoleState {
   bool keys_from_terminal = false;  // standard input is the terminal
   bool report_on_screen = false;    // standard output is the terminal
   bool after_carriage_return = false;  // redirected input: a CR ended the last reply
+  bool begun = false;   // the model's start is settled (cleared, or placed where the terminal's cursor is)
+  bool ending = false;  // from the fatal report or the break on, the signal keys are keys
 };
 
 ConsoleState& State() {
   static ConsoleState state;
+  return state;
+}
+
+// Before the first thing written without a clear: the model starts where the
+// terminal's cursor stands, so that its column agrees with the terminal's.
+ConsoleState& Begun() {
+  ConsoleState& state = State();
+  if (!state.begun) {
+    state.begun = true;
+    if (state.terminal.Present()) state.screen.PlaceCursor(1, state.terminal.StartLine());
+  }
   return state;
 }
 
@@ -40,12 +55,14 @@ class ConsoleTarget final : public Target {
   int Column() const override { return State().screen.Column() - 1; }
   int Width() const override { return Screen::kColumns; }
   void Write(std::string_view text) override {
-    State().screen.Write(text);
-    State().terminal.Changed();
+    ConsoleState& state = Begun();
+    state.screen.Write(text);
+    state.terminal.Changed();
   }
   void LineEnd() override {
-    State().screen.LineEnd();
-    State().terminal.Changed();
+    ConsoleState& state = Begun();
+    state.screen.LineEnd();
+    state.terminal.Changed();
   }
 };
 
@@ -56,7 +73,7 @@ class KeysFromTerminal {
     if (state_.keys_from_terminal) state_.terminal.UseKeys(true);
   }
   ~KeysFromTerminal() {
-    if (state_.keys_from_terminal) state_.terminal.UseKeys(false);
+    if (state_.keys_from_terminal && !state_.ending) state_.terminal.UseKeys(false);
   }
   KeysFromTerminal(const KeysFromTerminal&) = delete;
   KeysFromTerminal& operator=(const KeysFromTerminal&) = delete;
@@ -70,13 +87,14 @@ bool InputWaiting(int fd) {
   return ::poll(&in, 1, 0) > 0;
 }
 
-// One byte of standard input, or -1 at its end.
+// One byte of standard input, or -1 at its end (or when a stop signal broke
+// off the wait at the run's end).
 int ReadInputByte() {
   for (;;) {
     unsigned char byte;
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !Interrupted()) continue;
     return -1;
   }
 }
@@ -100,7 +118,18 @@ Key NextKey(ConsoleState& state) {
   }
 }
 
-// Edits one reply right after the cursor; returns its text once Enter ended it.
+// A reply read from a pipe holds the bytes as they came; on the screen its
+// UTF-8 shows as the characters it stands for.
+ReplyState ShownAs(const ReplyState& bytes) {
+  ReplyState shown = bytes;
+  shown.text = Utf8ToCells(bytes.text);
+  shown.position = Utf8ToCells(std::string_view(bytes.text).substr(0, bytes.position)).size();
+  return shown;
+}
+
+// Edits one reply right after the cursor; returns its text once Enter ended
+// it, as UTF-8: a reply typed on the terminal is edited as the cells it
+// shows, one from a pipe as its bytes.
 std::string EditOneReply(ConsoleState& state) {
   ReplyPlace place{state.screen.Row(), state.screen.Column(), 0};
   ReplyState reply;
@@ -108,22 +137,23 @@ std::string EditOneReply(ConsoleState& state) {
     const EditEffects effects = EditReply(reply, NextKey(state));
     if (effects.bell) state.terminal.Bell();
     if (effects.toggle_legend) state.screen.ToggleLegend();
-    ShowReply(state.screen, place, reply);
+    ShowReply(state.screen, place, state.keys_from_terminal ? reply : ShownAs(reply));
     if (effects.brk) {
+      state.ending = true;  // Ctrl-C stays a key until the run has ended
       state.terminal.DiscardPendingKeys();
       state.screen.Write("*Break*");
       state.terminal.Flush();
       Break();
     }
     state.terminal.Changed();
-    if (effects.done) return reply.text;
+    if (effects.done) return state.keys_from_terminal ? CellsToUtf8(reply.text) : reply.text;
   }
 }
 
 void WriteAllTo(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !Interrupted()) continue;
     if (n <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -134,6 +164,7 @@ void WriteAllTo(int fd, std::string_view text) {
 // to standard output.
 void WriteReport(std::string_view text) {
   ConsoleState& state = State();
+  if (state.report_on_screen) Begun();
   if (!state.report_on_screen) {
     WriteAllTo(STDOUT_FILENO, text);
     return;
@@ -163,6 +194,14 @@ void WaitForKey() {
   }
 }
 
+// The run's end begins: until it has ended, Ctrl-C, Ctrl-\ and Ctrl-Z typed
+// on the terminal are keys (discarded in the pause, or the key awaited).
+void BeginConsoleEnd() {
+  ConsoleState& state = State();
+  state.ending = true;
+  if (state.keys_from_terminal) state.terminal.UseKeys(true);
+}
+
 void LeaveConsole() { State().terminal.Release(); }
 
 }  // namespace
@@ -175,17 +214,23 @@ void StartConsole() {
   }
   state.keys_from_terminal = state.terminal.Present() && ::isatty(STDIN_FILENO);
   state.report_on_screen = state.terminal.Present() && ::isatty(STDOUT_FILENO);
-  SetReportHooks({.write = WriteReport, .wait_key = WaitForKey, .leave = LeaveConsole});
+  SetReportHooks({.write = WriteReport,
+                  .wait_key = WaitForKey,
+                  .begin_end = BeginConsoleEnd,
+                  .leave = LeaveConsole});
 }
 
 void ClearScreen() {
-  State().screen.Clear();
-  State().terminal.Changed();
+  ConsoleState& state = State();
+  state.begun = true;  // the whole screen is the program's: no need to ask where to start
+  state.screen.Clear();
+  state.terminal.Changed();
 }
 
 void MoveCursor(int row, int column) {
-  State().screen.MoveCursor(row, column);
-  State().terminal.Changed();
+  ConsoleState& state = Begun();
+  state.screen.MoveCursor(row, column);
+  state.terminal.Changed();
 }
 
 Target& Console() {
@@ -194,7 +239,7 @@ Target& Console() {
 }
 
 void AskLine(std::string_view prompt, std::string& reply) {
-  ConsoleState& state = State();
+  ConsoleState& state = Begun();
   KeysFromTerminal keys(state);
   for (;;) {
     state.screen.Write(prompt);
@@ -213,6 +258,8 @@ const Screen& ConsoleScreen() { return State().screen; }
 void ResetConsole() {
   State().screen = Screen();
   State().after_carriage_return = false;
+  State().begun = false;
+  State().ending = false;
 }
 
 }  // namespace textio

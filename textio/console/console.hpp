@@ -12,10 +12,11 @@
 
 namespace textio {
 
-// Called first by each program: finds the terminal once (the controlling
-// terminal, used also when standard input or output is redirected) and routes
-// the fatal error report and the break through the console. Changes nothing on
-// the screen.
+// Called first by each program: finds the terminal once (terminal.hpp: none
+// when both standard input and output are redirected) and routes the fatal
+// error report and the break through the console. Changes nothing on the
+// screen. A run that writes before any ClearScreen starts where the
+// terminal's cursor stands, after the text already on that row.
 void StartConsole();
 
 // Blanks all 25 rows and puts the cursor at row 1, column 1.
@@ -36,10 +37,14 @@ Target& Console();
 // quotes, trailing blanks removed). A reply with anything left over (such as
 // a comma and more text) gives an empty row, "Redo from start" and the whole
 // question again on the next row. Ctrl-C ends the program with a break.
+// The reply is delivered in UTF-8, the encoding of the terminal and of the
+// names a shell passes: a typed character of the PC set becomes its UTF-8.
 //
 // When standard input is not the terminal, the reply is read from it byte by
-// byte under the same rules, and shown as if typed: a carriage return, a line
-// feed, or the two together end it; its end raises error 62.
+// byte under the same rules, and shown as if typed (its UTF-8 as the
+// characters it stands for): a carriage return, a line feed, or the two
+// together end it; its end raises error 62. Its bytes are the reply as they
+// came.
 void AskLine(std::string_view prompt, std::string& reply);
 
 }  // namespace textio

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "textio/format/utf8.hpp"
+
 namespace textio {
 namespace {
 
@@ -87,6 +89,42 @@ int UnicodeToCp437(char32_t code_point) {
   }
   const auto found = std::find(kGlyphs.begin() + 1, kGlyphs.end(), code_point);
   return found == kGlyphs.end() ? -1 : static_cast<int>(found - kGlyphs.begin());
+}
+
+}  // namespace textio
+
+namespace textio {
+
+std::string CellsToUtf8(std::string_view cells) {
+  std::string text;
+  text.reserve(cells.size());
+  for (const char cell : cells) {
+    const auto byte = static_cast<unsigned char>(cell);
+    if (byte < 0x80) {
+      text += cell;
+    } else {
+      text += Cp437Utf8(byte);
+    }
+  }
+  return text;
+}
+
+std::string Utf8ToCells(std::string_view text) {
+  constexpr char kMissing = static_cast<char>(0xFE);
+  std::string cells;
+  cells.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code;
+    const std::size_t length = Utf8SequenceLength(text, at, code);
+    if (length == 0) {
+      cells += text[at++];
+      continue;
+    }
+    const int cell = UnicodeToCp437(code);
+    cells += cell < 0 ? kMissing : static_cast<char>(cell);
+    at += length;
+  }
+  return cells;
 }
 
 }  // namespace textio

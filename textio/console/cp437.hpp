@@ -5,6 +5,7 @@
 // have glyphs of their own (a smiling face, card suits, arrows ...), so a cell
 // is always drawn as a visible character and never as a control byte; byte 0
 // is drawn as a blank.
+#include <string>
 #include <string_view>
 
 namespace textio {
@@ -19,5 +20,15 @@ std::string_view Cp437Utf8(unsigned char byte);
 // Printable ASCII maps to itself; a few look-alikes are accepted as well (Greek
 // beta and mu, the ohm sign). Byte 0 is never the answer.
 int UnicodeToCp437(char32_t code_point);
+
+// Cells as the UTF-8 text they show, for what leaves the screen (a typed
+// reply): ASCII and the control codes stay the bytes they are, every other
+// cell becomes its character.
+std::string CellsToUtf8(std::string_view cells);
+
+// UTF-8 text as the cells that show it (a reply read from a pipe, shown as
+// typed): a character of the set becomes its cell, one that the set lacks the
+// block (0xFE); a byte that is not UTF-8 is a cell of its own.
+std::string Utf8ToCells(std::string_view text);
 
 }  // namespace textio

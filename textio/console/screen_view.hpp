@@ -7,22 +7,25 @@
 // where the model's cursor is. It works in one of two ways:
 //
 //   Line mode, from the start of a run until the first ClearScreen. The model's
-//   row 1 is the terminal row on which the cursor stood when the run began
-//   (assumed to stand in its column 1, as after a command line), and every
-//   move is relative to it: up with CUU, down with line feeds, which create
-//   rows below and scroll the terminal like any line-oriented program. A
-//   program that never clears the screen writes its prompts where the
-//   terminal's cursor stands and leaves the terminal's earlier text alone;
-//   rows that scroll out of the model go on into the terminal's scrollback.
+//   row 1 is the terminal row on which the cursor stood when the run began,
+//   from the column where it stood (StartAt), and every move is relative to
+//   it: up with CUU, down with line feeds, which create rows below and scroll
+//   the terminal like any line-oriented program. A program that never clears
+//   the screen writes its prompts where the terminal's cursor stands and
+//   leaves the terminal's earlier text alone; rows that scroll out of the
+//   model go on into the terminal's scrollback. A terminal narrower than 80
+//   columns wraps a long row onto further lines as it wraps any text, and the
+//   view counts those lines.
 //
-//   Screen mode, from the first ClearScreen on. The model's 25 by 80 cells are
-//   the terminal's top-left corner, addressed absolutely; the clear clears
-//   the whole terminal. A scroll of the model's text window is drawn as the
-//   rows that changed.
+//   Screen mode, from the first ClearScreen on. The model's cells are the
+//   terminal's top-left corner, addressed absolutely; the clear clears the
+//   whole terminal. A scroll of the model's text window is drawn as the rows
+//   that changed. A terminal smaller than 25 by 80 shows the part of the
+//   model that holds the cursor, and the whole model again once it is big
+//   enough.
 //
-// Only rows and columns that the terminal has are drawn. Cells are sent as
-// UTF-8 through the PC character set, so no byte of a cell reaches the
-// terminal as a control code.
+// Cells are sent as UTF-8 through the PC character set, so no byte of a cell
+// reaches the terminal as a control code.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,10 +40,21 @@ class ScreenView {
   // rows or 80 columns).
   void SetSize(int rows, int columns);
 
+  // Line mode's first row: the terminal's cursor stands in `column` (1..80)
+  // of it, with the terminal's own text before; 0 when that is not known,
+  // and then the first row is a new one below the cursor's. Without a call,
+  // the cursor is taken to stand in column 1.
+  void StartAt(int column);
+
   // Appends to `out` what brings the terminal up to the model: nothing when
   // nothing changed; otherwise the drawing, framed by hiding and showing the
   // cursor.
   void Update(const Screen& screen, std::string& out);
+
+  // Appends to `out` the move to column 1 of the row below the lowest row
+  // that holds text, where the shell goes on after the run; nothing when
+  // nothing was ever drawn.
+  void Leave(const Screen& screen, std::string& out);
 
   // The terminal's picture may be lost (after a resize, or when the program
   // was stopped and continued). The next Update redraws: in screen mode it
@@ -61,27 +75,41 @@ class ScreenView {
  private:
   void Resync(const Screen& screen, std::string& out);
   void FollowScrolls(const Screen& screen);
+  void FollowCursor(const Screen& screen);
   void DrawRow(const Screen& screen, int row, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void MoveToRow(int row, std::string& out);
+  void MoveToLine(int line, std::string& out);
+  void MakeRowsTo(int row, std::string& out);
+  int Height(int row) const;
+  int LineOf(int row) const;
+  bool Reachable(int row) const;
 
   bool line_mode_ = true;
   bool invalid_ = false;
-  int rows_ = Screen::kRows;        // rows the terminal has, at most 25 used
-  int columns_ = Screen::kColumns;  // columns the terminal has, at most 80 used
+  bool drawn_ = false;              // anything was ever sent
+  int rows_ = Screen::kRows;        // rows the terminal has
+  int columns_ = Screen::kColumns;  // columns the terminal has
+  int width_ = Screen::kColumns;    // cells of a row on one terminal line
   std::array<std::array<char, Screen::kColumns>, Screen::kRows> shown_{};
   std::uint64_t scrolls_seen_ = 0;
   std::uint64_t clears_seen_ = 0;
-  // Where the terminal's cursor stands, in the model's rows and columns; in
-  // line mode the row may leave 1..25 when the model scrolled. After a write
-  // in the terminal's last column the cursor stays there with a wrap pending:
-  // the next character would go to the next row.
-  int cursor_row_ = 1;
+  // Where the terminal's cursor stands. Screen mode: the terminal's own row
+  // and column. Line mode: a line counted from the first line of the model's
+  // row 1 (it may leave the model when the model scrolled), and the column.
+  // After a write in the terminal's last column the cursor stays there with
+  // a wrap pending: the next character would go to the next line.
+  int cursor_line_ = 0;
   int cursor_column_ = 1;
   bool wrap_pending_ = false;
   // Line mode: the last model row that exists on the terminal (drawn or
-  // erased by the view); rows after it are made with line feeds.
+  // erased by the view); rows after it are made with line feeds. For each
+  // row, how many of its cells the terminal holds (its extent), which tells
+  // how many terminal lines it covers.
   int last_row_ = 0;
+  std::array<int, Screen::kRows> extent_{};
+  // Screen mode: the model's row and column at the terminal's top-left corner.
+  int top_ = 1;
+  int left_ = 1;
 };
 
 }  // namespace textio

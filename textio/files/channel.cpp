@@ -1,5 +1,6 @@
 #include "textio/files/channel.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 #include "textio/files/system_errors.hpp"
 
 namespace textio {
@@ -74,7 +76,7 @@ bool PeekInput(OpenFile& file, unsigned char& byte) {
     ssize_t n;
     do {
       n = ::read(file.fd, file.input.get(), kInputBufferSize);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && !Interrupted());
     if (n < 0) RunError(err::kDeviceIoError);
     file.pos = 0;
     file.fill = static_cast<std::size_t>(n);
@@ -96,6 +98,9 @@ void FlushOutput(OpenFile& file) {
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
+    // Only a pipe or a device blocks a write; one that a stop signal broke
+    // off is given up, so that the run still ends promptly.
+    if (n < 0 && errno == EINTR && StopSignalNumber() != 0) return;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RunError(SystemErrorNumber(errno, FileCall::kWrite));
     if (n == 0) RunError(err::kDiskFull);  // the disk took nothing
@@ -119,6 +124,17 @@ void CloseChannel(OpenFile& file) {
   Reset(file);
   if (failure) std::rethrow_exception(failure);
   if (!closed && output && close_error != EINTR) RunError(SystemErrorNumber(close_error, FileCall::kWrite));
+}
+
+void DropUnfinishedLine(OpenFile& file) {
+  if (file.mode != ChannelMode::kOutput) return;
+  // The last write of a stopped run never waits: a pipe that is full keeps
+  // the rest.
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string_view held(file.output.data(), file.count);
+  const std::size_t last_end = held.rfind('\n');
+  file.count = last_end == std::string_view::npos ? 0 : last_end + 1;
 }
 
 int ChannelTarget::Column() const { return file_.column; }

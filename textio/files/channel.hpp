@@ -82,4 +82,9 @@ void FlushOutput(OpenFile& file);
 // raised after the channel is free.
 void CloseChannel(OpenFile& file);
 
+// Drops what an output channel's buffer holds after its last line end, and
+// makes its last write one that never waits: a run stopped by a signal
+// leaves its files on a whole line, and ends promptly.
+void DropUnfinishedLine(OpenFile& file);
+
 }  // namespace textio

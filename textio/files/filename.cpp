@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "textio/arith/runerror.hpp"
+#include "textio/format/utf8.hpp"
 
 namespace textio {
 namespace {
@@ -26,6 +27,21 @@ bool IsRefused(unsigned char c) {
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Names count characters, not bytes: a UTF-8 character is one, as its one
+// byte was in the PC character set.
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at += CharacterBytes(text, at)) ++count;
+  return count;
+}
+
+// The first `count` characters of `text`.
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < text.size() && count > 0; --count) at += CharacterBytes(text, at);
+  return text.substr(0, at);
+}
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -105,18 +121,18 @@ bool ShapePart(std::string_view part, bool strict, std::string& shaped) {
   std::string_view extension = point == std::string_view::npos ? "" : part.substr(point + 1);
   if (extension.empty()) {
     // No extension: a long name is split after its 8th character.
-    if (base.size() > kBaseLength) {
-      extension = base.substr(kBaseLength);
-      base = base.substr(0, kBaseLength);
+    if (CharacterCount(base) > kBaseLength) {
+      extension = base.substr(FirstCharacters(base, kBaseLength).size());
+      base = FirstCharacters(base, kBaseLength);
     }
-  } else if (base.size() > kBaseLength) {
+  } else if (CharacterCount(base) > kBaseLength) {
     if (strict) return false;
-    base = base.substr(0, kBaseLength);
+    base = FirstCharacters(base, kBaseLength);
   }
   shaped.assign(base);
   if (!extension.empty()) {
     shaped += '.';
-    shaped += extension.substr(0, kExtensionLength);
+    shaped += FirstCharacters(extension, kExtensionLength);
   }
   return true;
 }
@@ -129,7 +145,9 @@ ShapedPath ShapeFileName(std::string_view name, std::string_view cwd) {
   ShapedPath path;
   if (!IsSeparator(name.front())) AddParts(cwd, false, path);
   AddParts(name, true, path);
-  if (kDrivePrefixLength + ShapedText(path).size() > kMaxPathLength) RunError(err::kBadFileName);
+  if (kDrivePrefixLength + CharacterCount(ShapedText(path)) > kMaxPathLength) {
+    RunError(err::kBadFileName);
+  }
   return path;
 }
 

@@ -10,9 +10,11 @@
 
 #include "textio/files/channel.hpp"
 #include "textio/files/filename.hpp"
+#include "textio/files/line_builder.hpp"
 #include "textio/files/system_errors.hpp"
 #include "textio/arith/mainflow.hpp"
 #include "textio/arith/runerror.hpp"
+#include "textio/arith/stopsignal.hpp"
 
 namespace textio {
 namespace {
@@ -43,16 +45,17 @@ int OpenRetrying(const std::string& path, int flags) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && !Interrupted());  // a FIFO waits in its open
   return fd;
 }
 
 // At the end of a run nothing can report a failure any more: every channel
-// is closed regardless.
+// is closed regardless. A run stopped by a signal writes whole lines only.
 void CloseAllAtEnd() {
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     OpenFile& file = ChannelSlot(channel);
     if (file.mode == ChannelMode::kFree) continue;
+    if (StopSignalNumber() != 0) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
     } catch (const RunErrorSignal&) {
@@ -156,7 +159,7 @@ void ReadRecord(int channel, std::string& line) {
     file.at_end = true;
     RunError(err::kInputPastEndOfFile);
   }
-  line.clear();
+  LineBuilder built(line);
   bool after_line_feed = false;  // the last byte kept was a line feed
   while (PeekInput(file, byte)) {
     if (!kSpecialBytes[byte]) {
@@ -165,28 +168,29 @@ void ReadRecord(int channel, std::string& line) {
       const unsigned char* end = file.input.get() + file.fill;
       const unsigned char* stop =
           std::find_if(run, end, [](unsigned char c) { return kSpecialBytes[c]; });
-      line.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
+      built.Append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
       file.pos += static_cast<std::size_t>(stop - run);
       after_line_feed = false;
     } else if (byte == 0) {
       ++file.pos;
     } else if (byte == '\n') {
-      line += '\n';
+      built.Append('\n');
       ++file.pos;
       after_line_feed = true;
     } else if (byte == '\r' && after_line_feed) {
-      line += '\r';
+      built.Append('\r');
       ++file.pos;
       after_line_feed = false;
     } else if (byte == '\r') {
       ++file.pos;
       if (PeekInput(file, byte) && byte == '\n') ++file.pos;
-      return;
+      break;
     } else {  // Ctrl-Z: the end of the file
       file.at_end = true;
-      return;
+      break;
     }
   }
+  built.Finish();
 }
 
 INTEGER AtEndOfFile(int channel) {

@@ -1,0 +1,80 @@
+#include "textio/arith/stopsignal.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace textio {
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_ending = 0;
+void (*volatile g_emergency)() = nullptr;
+bool g_installed = false;
+
+void SetDefault(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+[[noreturn]] void DieBy(int signal_number) {
+  SetDefault(signal_number);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);  // not reached: the default action ends the process
+}
+
+void OnStopSignal(int signal_number) {
+  if (g_signal != 0) {
+    if (g_emergency) g_emergency();
+    DieBy(signal_number);
+  }
+  g_signal = signal_number;
+}
+
+}  // namespace
+
+void InstallStopSignals() {
+  if (g_installed) return;
+  g_installed = true;
+  for (int signal_number : kStopSignals) {
+    struct sigaction previous {};
+    ::sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns EINTR
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+int StopSignalNumber() { return g_signal; }
+
+bool Interrupted() {
+  if (g_signal == 0) return false;
+  if (!g_ending) throw RunStopped{};
+  return true;
+}
+
+void BeginRunEnd() { g_ending = 1; }
+
+void EndByStopSignal() { DieBy(g_signal); }
+
+void SetEmergencyRestore(void (*restore)()) { g_emergency = restore; }
+
+void ResetStopState() {
+  g_signal = 0;
+  g_ending = 0;
+}
+
+}  // namespace textio

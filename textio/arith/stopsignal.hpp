@@ -1,0 +1,47 @@
+#pragma once
+// Stop signals: SIGINT (Ctrl-C outside a reply), SIGTERM and SIGHUP end a run
+// cleanly instead of killing it on the spot.
+//
+// The handler only notes the signal. The main flow sees it before its next
+// step, and a wait or a transfer that the signal interrupted sees it at once
+// (the handlers restart no system call): the run then leaves through its
+// end-of-run actions, so the report is closed on a whole line, the terminal
+// gets its modes back, and the process ends by the same signal, as if it had
+// been killed (the shell reports 130, 143 or 129).
+//
+// A second stop signal while the first is being handled ends the process at
+// once: a run that cannot end cleanly can always be killed.
+
+namespace textio {
+
+// Thrown by Interrupted() during the run; only the main flow catches it.
+struct RunStopped {};
+
+// Installs the handlers (once). A stop signal that the process was started
+// with ignored (a background job of a plain shell, nohup) stays ignored.
+void InstallStopSignals();
+
+// The stop signal that arrived, or 0.
+int StopSignalNumber();
+
+// For code that waits or transfers and has just been interrupted: during the
+// run, throws RunStopped when a stop signal arrived; once the run is ending
+// (see BeginRunEnd) it throws no more and tells whether one arrived, so that
+// a wait gives up instead of starting again.
+bool Interrupted();
+
+// The run has begun its end (a report, a break, the normal end, a stop):
+// Interrupted() throws no more.
+void BeginRunEnd();
+
+// Ends the process by the stop signal that arrived (default action).
+[[noreturn]] void EndByStopSignal();
+
+// An async-signal-safe action for the second stop signal, run before the
+// process dies: the terminal's modes given back.
+void SetEmergencyRestore(void (*restore)());
+
+// For tests: forget a stop signal and the run's end, as at a fresh start.
+void ResetStopState();
+
+}  // namespace textio

@@ -18,7 +18,7 @@ struct Rules {
   std::string_view name;       // "patchsum" or "hulrep"
   std::string_view coordinate_unit;  // "feet" or "metres"
   std::string_view area_unit;  // "acres" or "hectares"
-  std::string_view share;      // "fraction" (area / total) or "percent"
+  std::string_view share_unit;  // "fraction" (area / total) or "percent"
 
   // The year's share of the total as the program's report computes it.
   // Raises 11 (6 when the area is 0 too) for a total of 0.

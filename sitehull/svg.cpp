@@ -146,7 +146,7 @@ std::string AreaText(SINGLE area, const Rules& rules) {
 
 // The share as people read it, in percent whatever the rules keep.
 std::string ShareText(SINGLE share, const Rules& rules) {
-  const double percent = rules.share == "percent" ? share : share * 100.0;
+  const double percent = rules.share_unit == "percent" ? share : share * 100.0;
   return FixedText(percent, 1) + "% of the total";
 }
 

@@ -68,7 +68,7 @@ void TableWriter::Sites(const SiteSet& sites) {
   for (const auto& [key, value] : {std::pair{"rules", rules_.name},
                                    {"coordinate_unit", rules_.coordinate_unit},
                                    {"area_unit", rules_.area_unit},
-                                   {"share", rules_.share}}) {
+                                   {"share_unit", rules_.share_unit}}) {
     text += ", ";
     AppendJsonString(text, key);
     text += ": ";

@@ -103,6 +103,11 @@ struct Table {
 
 Table ParseJson(const std::string& text) {
   const FloatJson json = FloatJson::parse(text);
+  EXPECT_EQ(json.at("coordinate_unit").get<std::string>() + " " + json.at("area_unit").get<std::string>() + " " +
+                json.at("share_unit").get<std::string>(),
+            json.at("rules") == "patchsum" ? "feet acres fraction" : json.at("coordinate_unit") == "feet"
+                                                                         ? "feet hectares percent"
+                                                                         : "metres hectares percent");
   Table table{json.at("total_area").get<float>(), {}};
   for (const FloatJson& year : json.at("years")) {
     table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at("area").get<float>(),

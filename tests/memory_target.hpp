@@ -3,13 +3,16 @@
 //
 // Width 80 behaves like the console: the column runs from 0 to 80, and a
 // character written at column 80 first moves to column 0 of a new line.
-// Width 255 behaves like an output channel: the column is an 8-bit counter
-// that a carriage return resets, that every character of code 32 or above
-// advances (255 + 1 gives 0) and that other control characters leave alone.
-// Line ends, and the console's moves to a new line, appear as "\n".
+// Width 255 behaves like an output channel, with the channel's own column
+// rule (textio/files/channel.hpp). Line ends, and the console's moves to a
+// new line, appear as `line_end` ("\n" unless told otherwise; a report's
+// bytes need "\r\n").
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "textio/files/channel.hpp"
 #include "textio/format/target.hpp"
 
 namespace textio::testing {
@@ -19,7 +22,8 @@ class MemoryTarget : public Target {
   static constexpr int kConsoleWidth = 80;
   static constexpr int kChannelWidth = 255;
 
-  explicit MemoryTarget(int width = kChannelWidth) : width_(width) {}
+  explicit MemoryTarget(int width = kChannelWidth, std::string line_end = "\n")
+      : width_(width), line_end_(std::move(line_end)) {}
 
   int Column() const override { return column_; }
   int Width() const override { return width_; }
@@ -27,12 +31,10 @@ class MemoryTarget : public Target {
   void Write(std::string_view text) override {
     for (const char c : text) {
       if (width_ == kChannelWidth) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code == '\r') column_ = 0;
-        else if (code >= 32) column_ = (column_ + 1) % 256;
+        column_ = ChannelColumnAfter(static_cast<std::uint8_t>(column_), static_cast<unsigned char>(c));
       } else {
         if (column_ == width_) {
-          text_ += '\n';
+          text_ += line_end_;
           column_ = 0;
         }
         ++column_;
@@ -42,7 +44,7 @@ class MemoryTarget : public Target {
   }
 
   void LineEnd() override {
-    text_ += '\n';
+    text_ += line_end_;
     column_ = 0;
   }
 
@@ -50,6 +52,7 @@ class MemoryTarget : public Target {
 
  private:
   int width_;
+  std::string line_end_;
   int column_ = 0;
   std::string text_;
 };

@@ -114,6 +114,20 @@ TEST(Print, ConsoleZonesAndFit) {
   }
 }
 
+// Every place a console zone move can start from: the zones begin at
+// columns 1, 15, 29, 43 and 57, and a move from column 57 or later (56 or
+// more characters on the line) ends the line instead.
+TEST(Print, ConsoleZoneMoveFromEveryColumn) {
+  for (int written = 0; written <= kConsole; ++written) {
+    SCOPED_TRACE(written);
+    MemoryTarget t(kConsole);
+    Print(t).Text(Blanks(written), ItemEnd::kZone).Text("X", ItemEnd::kJoined);
+    const std::string expected = written < 56 ? Blanks((written / 14 + 1) * 14) + "X"
+                                              : Blanks(written) + "\nX";
+    EXPECT_EQ(t.text(), expected);
+  }
+}
+
 TEST(Print, TemplatedItems) {
   MemoryTarget t(kFile);
   Print(t).Using("####").Single(1990.0f, ItemEnd::kJoined);

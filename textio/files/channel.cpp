@@ -142,14 +142,7 @@ int ChannelTarget::Column() const { return file_.column; }
 void ChannelTarget::Write(std::string_view text) {
   CheckOutput(file_);
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    // The column counts printing characters since the last carriage return,
-    // in 8 bits; other control characters leave it alone.
-    if (byte == '\r') {
-      file_.column = 0;
-    } else if (byte >= 32) {
-      file_.column = static_cast<std::uint8_t>(file_.column + 1);
-    }
+    file_.column = ChannelColumnAfter(file_.column, static_cast<unsigned char>(c));
     file_.output[file_.count++] = c;
     if (file_.count == kOutputBufferSize) FlushOutput(file_);
   }

@@ -25,6 +25,14 @@ enum class ChannelMode { kFree, kInput, kOutput };
 
 struct OpenFile;
 
+// A channel's column after writing `byte`: the printing characters (code 32
+// and above) count since the last carriage return, in 8 bits (255 + 1 gives
+// 0); a carriage return sets it to 0; other control characters leave it.
+inline std::uint8_t ChannelColumnAfter(std::uint8_t column, unsigned char byte) {
+  if (byte == '\r') return 0;
+  return byte >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
+}
+
 // The output statements' view of an output channel.
 class ChannelTarget final : public Target {
  public:

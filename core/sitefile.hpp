@@ -75,8 +75,8 @@ struct SiteData {
 struct Year {
   INTEGER k = 0;             // its flagged sites
   SINGLE area = 0;           // its area in the reported unit
-  YearOutcome outcome;       // the rule that gave the area, the hull's vertices
   std::string_view field1;   // field 1 of the record (valid until the next line is read)
+  YearOutcome outcome = {};  // the rule that gave the area, the hull's vertices
 };
 
 // The first line of the site list into data.line (error 62 when there is none).

@@ -115,6 +115,15 @@ void OpenInput(std::string_view name, int channel) {
   AttachInput(file, fd, match.path, status.st_dev, status.st_ino);
 }
 
+void OpenInputDescriptor(int fd, std::string_view name, int channel) {
+  OpenFile& file = ChannelSlot(channel);
+  if (file.mode != ChannelMode::kFree) RunError(err::kFileAlreadyOpen);
+  AtEndOfRun(CloseAllAtEnd);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) RunError(err::kPathFileAccessError);
+  AttachInput(file, fd, std::string(name), status.st_dev, status.st_ino);
+}
+
 void OpenOutput(std::string_view name, int channel) {
   MatchedPath match;
   OpenFile& file = PrepareOpen(name, channel, match);

@@ -4,9 +4,7 @@
 // console on a pseudo-terminal of 80 by 25, whose output this process drains
 // while it types the unit answer at the prompt.
 //
-// The site file has 99 sites in projected feet (x near 2,100,000, y near
-// 650,000), spread over about 90,000 by 70,000 feet or in four tight
-// clusters, and year records that flag about half of the sites each.
+// The site files are program_runs.hpp's.
 //
 // Per run: wall time, years per second and the child's peak resident memory
 // (wait4's ru_maxrss), which must not grow with the number of year records
@@ -46,6 +44,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/program_runs.hpp"
 #include "bench/terminal_child.hpp"
 #include "core/sitefile.hpp"
 #include "core/year.hpp"
@@ -55,131 +54,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
-enum class Layout { kSpread, kClustered };
 enum class Mode { kPatchsum, kHulrepNoTerminal, kHulrepTerminal };
 
-constexpr const char* kLayoutNames[] = {"spread", "clustered"};
 constexpr const char* kModeNames[] = {"patchsum", "hulrep_no_terminal", "hulrep_terminal"};
 
 fs::path g_programs;  // the build directory holding patchsum/ and hulrep/
 fs::path g_scratch;   // site files and reports, removed at the end
-
-// ---- The site file -------------------------------------------------------
-
-// Whole feet, as mapped sites usually are.
-std::vector<std::pair<long, long>> MakeSites(Layout layout) {
-  std::mt19937 random(1990);
-  std::vector<std::pair<long, long>> sites;
-  std::uniform_real_distribution<double> x_wide(-45000, 45000), y_wide(-35000, 35000);
-  std::normal_distribution<double> near(0, 300);
-  const double centres[4][2] = {{-30000, -20000}, {25000, -25000}, {-10000, 28000}, {35000, 15000}};
-  for (int i = 0; i < 99; ++i) {
-    double x, y;
-    if (layout == Layout::kSpread) {
-      x = x_wide(random);
-      y = y_wide(random);
-    } else {
-      x = centres[i % 4][0] + near(random);
-      y = centres[i % 4][1] + near(random);
-    }
-    sites.emplace_back(2100000 + static_cast<long>(x), 650000 + static_cast<long>(y));
-  }
-  return sites;
-}
-
-// Writes the site file once per layout and size; returns its directory.
-fs::path SiteFileDir(Layout layout, int years) {
-  const fs::path dir =
-      g_scratch / (std::string(kLayoutNames[static_cast<int>(layout)]) + "-" + std::to_string(years));
-  if (fs::exists(dir / "sites.dat")) return dir;
-  fs::create_directories(dir);
-  std::ofstream out(dir / "sites.dat", std::ios::binary);
-  for (const auto& [x, y] : MakeSites(layout)) out << x << ' ' << y << "\r\n";
-  out << "\r\n";
-  std::mt19937 random(2003);
-  std::string line;
-  for (int year = 0; year < years; ++year) {
-    line = std::to_string(1000 + year % 9000);
-    std::uint32_t bits = 0;
-    for (int site = 0; site < 99; ++site) {
-      if (site % 32 == 0) bits = random();
-      line += (bits >> (site % 32)) & 1 ? " 1" : " 0";
-    }
-    out << line << "\r\n";
-  }
-  return dir;
-}
-
-// ---- Running a child -----------------------------------------------------
-
-struct ChildRun {
-  double seconds = 0;
-  long peak_rss_kb = 0;
-  int status = -1;
-  std::size_t terminal_bytes = 0;
-  std::string error;  // empty when the run went as planned
-};
-
-// In the child: the program with the site file named on its command line,
-// in the site file's directory. Never returns.
-[[noreturn]] void ExecProgram(const fs::path& dir, const std::string& relative) {
-  const std::string program = (g_programs / relative).string();
-  if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("sites.dat"), nullptr};
-  ::execv(program.c_str(), argv);
-  ::_exit(127);
-}
-
-void Redirect(int fd, const char* path, int flags) {
-  const int opened = ::open(path, flags);
-  ::dup2(opened, fd);
-  ::close(opened);
-}
-
-void Finish(pid_t pid, Clock::time_point start, ChildRun& run) {
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peak_rss_kb = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (run.error.empty() && run.status != 0) run.error = "exit status " + std::to_string(run.status);
-}
-
-// No controlling terminal: the console model runs and nothing is drawn.
-// `answers` go on a pipe into standard input, which then ends.
-ChildRun RunWithoutTerminal(const fs::path& dir, const std::string& relative,
-                            const std::string& answers) {
-  int in[2];
-  if (::pipe(in) != 0) return {.error = "pipe"};
-  const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    ::dup2(in[0], STDIN_FILENO);
-    ::close(in[0]);
-    ::close(in[1]);
-    Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
-    ExecProgram(dir, relative);
-  }
-  ::close(in[0]);
-  if (pid < 0) {
-    ::close(in[1]);
-    return {.error = "fork"};
-  }
-  // A few bytes: they fit the pipe's buffer whenever the program reads them.
-  if (::write(in[1], answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
-    ::kill(pid, SIGKILL);
-  }
-  ::close(in[1]);
-  ChildRun run;
-  Finish(pid, start, run);
-  return run;
-}
 
 // HULREP on a pseudo-terminal that is its controlling terminal and its
 // standard input and output. This side reads everything the program draws,
@@ -188,7 +70,7 @@ ChildRun RunWithoutTerminal(const fs::path& dir, const std::string& relative,
 ChildRun RunOnTerminal(const fs::path& dir) {
   const auto start = Clock::now();
   const bench::TerminalChild child = bench::ForkOnTerminal();
-  if (child.pid == 0) ExecProgram(dir, "hulrep/hulrep");
+  if (child.pid == 0) ExecProgram(dir, (g_programs / "hulrep/hulrep").string(), {"sites.dat"});
   if (child.pid < 0) return {.error = "pty or fork"};
   const pid_t pid = child.pid;
   const int master = child.master;
@@ -232,9 +114,9 @@ ChildRun RunOnTerminal(const fs::path& dir) {
 ChildRun RunOnce(Mode mode, const fs::path& dir) {
   switch (mode) {
     case Mode::kPatchsum:
-      return RunWithoutTerminal(dir, "patchsum/patchsum", "");
+      return RunWithoutTerminal(dir, (g_programs / "patchsum/patchsum").string(), {"sites.dat"}, "");
     case Mode::kHulrepNoTerminal:
-      return RunWithoutTerminal(dir, "hulrep/hulrep", "F\n");
+      return RunWithoutTerminal(dir, (g_programs / "hulrep/hulrep").string(), {"sites.dat"}, "F\n");
     case Mode::kHulrepTerminal:
       return RunOnTerminal(dir);
   }
@@ -255,7 +137,7 @@ std::map<std::tuple<int, int, int>, std::pair<double, long>> g_results;
 
 void BM_Program(benchmark::State& state, Layout layout, Mode mode) {
   const int years = static_cast<int>(state.range(0));
-  const fs::path dir = SiteFileDir(layout, years);
+  const fs::path dir = SiteFileDir(g_scratch, layout, years);
   double seconds = 0;
   long peak_kb = 0;
   std::size_t terminal_bytes = 0;
@@ -320,7 +202,7 @@ void BM_LongLine(benchmark::State& state) {
   }
   long peak_kb = 0;
   for (auto _ : state) {
-    const ChildRun run = RunWithoutTerminal(dir, "patchsum/patchsum", "");
+    const ChildRun run = RunWithoutTerminal(dir, (g_programs / "patchsum/patchsum").string(), {"sites.dat"}, "");
     if (!run.error.empty()) {
       state.SkipWithError(run.error.c_str());
       break;
@@ -340,7 +222,7 @@ void BM_YearEvaluationAlone(benchmark::State& state, Layout layout) {
   const int years = static_cast<int>(state.range(0));
   FlaggedYears flagged;
   try {
-    flagged = ReadFlaggedYears(SiteFileDir(layout, years) / "sites.dat");
+    flagged = ReadFlaggedYears(SiteFileDir(g_scratch, layout, years) / "sites.dat");
   } catch (const textio::RunErrorSignal& error) {
     state.SkipWithError(("error " + std::to_string(error.number) + " reading the site file").c_str());
     return;
@@ -430,37 +312,9 @@ void PrintSummary() {
   }
 }
 
-fs::path ProgramsDir(const char* argv0) {
-  if (const char* dir = std::getenv("SITEHULL_PROGRAMS_DIR")) return dir;
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) self = fs::absolute(argv0);
-  return self.parent_path().parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_programs = ProgramsDir(argv[0]);
-  for (const char* program : {"patchsum/patchsum", "hulrep/hulrep"}) {
-    if (::access((g_programs / program).c_str(), X_OK) != 0) {
-      std::printf("programs_bench: skipped, %s not found (set SITEHULL_PROGRAMS_DIR to the build directory)\n",
-                  (g_programs / program).c_str());
-      return 0;
-    }
-  }
-  std::string pattern = (fs::temp_directory_path() / "programs-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  g_scratch = pattern;
-  ::signal(SIGPIPE, SIG_IGN);
-
-  Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  std::error_code ignored;
-  fs::remove_all(g_scratch, ignored);
-  return 0;
+  return bench::RunProgramBenchmark(argc, argv, {"programs_bench", {"patchsum/patchsum", "hulrep/hulrep"}, Register, PrintSummary}, g_programs,
+                                    g_scratch);
 }

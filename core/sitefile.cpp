@@ -20,6 +20,7 @@ void SiteReader::ReadLine(std::string& line) {
   } else {
     textio::ReadRecord(channel_, line);
   }
+  ++line_number_;
 }
 
 bool SiteReader::NextYearRecord(std::string& line) {
@@ -103,7 +104,7 @@ bool SelectNextYear(SiteData& data, Year& year) {
 
 bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
   if (!SelectNextYear(data, year)) return false;
-  year.area = EvaluateYear(year.k, data.work, data.scratch, params);
+  year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
   return true;
 }
 

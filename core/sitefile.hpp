@@ -44,8 +44,13 @@ class SiteReader {
   // empty lines or nothing are left. Passes on ReadRecord's errors.
   bool NextYearRecord(std::string& line);
 
+  // The number of the line handed out last (1 for the file's first line),
+  // counting lines as ReadRecord ends them; 0 before the first.
+  std::uint64_t LineNumber() const { return line_number_; }
+
  private:
   int channel_;
+  std::uint64_t line_number_ = 0;
   std::uint64_t empty_ahead_ = 0;  // empty lines read ahead, handed out first
   bool line_ahead_ = false;        // then this non-empty line that ended them
   std::string ahead_;
@@ -71,6 +76,7 @@ struct Year {
   INTEGER k = 0;             // its flagged sites
   SINGLE area = 0;           // its area in the reported unit
   std::string_view field1;   // field 1 of the record (valid until the next line is read)
+  YearOutcome outcome = {};  // the rule that gave the area, the hull's vertices
 };
 
 // The first line of the site list into data.line (error 62 when there is none).
@@ -88,7 +94,9 @@ void ComputeTotalArea(SiteData& data, const YearParams& params);
 // when no year record is left.
 bool SelectNextYear(SiteData& data, Year& year);
 
-// SelectNextYear, then the year's area by EvaluateYear into year.area.
+// SelectNextYear, then the year's area by EvaluateYear into year.area and
+// its rule into year.outcome (a hull's vertices are then in
+// work(1..vertices)).
 bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 
 // Reads the site list. `line` must hold the file's first line, which is site

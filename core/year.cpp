@@ -14,9 +14,11 @@ using textio::Store;
 namespace {
 
 // Wraps work(1..n), closes the polygon behind its last vertex and returns
-// the stored hull area divided by the divisor, stored.
-SINGLE HullAreaInUnit(INTEGER n, PointArray& work, Point& scratch, Ext unit_divisor) {
+// the stored hull area divided by the divisor, stored; M into `vertices`.
+SINGLE HullAreaInUnit(INTEGER n, PointArray& work, Point& scratch, Ext unit_divisor,
+                      INTEGER& vertices) {
   const INTEGER m = WrapHull(work, scratch, n);
+  vertices = m;
   work(m + 1) = work(1);
   const SINGLE raw = PolygonArea(m, work);
   return Store(Divide(Load(raw), unit_divisor));
@@ -30,14 +32,22 @@ SINGLE AtLeast(SINGLE area, SINGLE minimum) {
 }  // namespace
 
 SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& params) {
-  return HullAreaInUnit(n, work, scratch, params.unit_divisor);
+  INTEGER vertices;
+  return HullAreaInUnit(n, work, scratch, params.unit_divisor, vertices);
 }
 
-SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params) {
+SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,
+                    YearOutcome* outcome) {
+  YearOutcome ignored;
+  YearOutcome& out = outcome != nullptr ? *outcome : ignored;
+  out.vertices = k > 0 ? k : 0;
   if (k >= 3) {
-    const SINGLE area = HullAreaInUnit(k, work, scratch, params.unit_divisor);
-    return AtLeast(area, params.minimum_for_three);
+    const SINGLE area = HullAreaInUnit(k, work, scratch, params.unit_divisor, out.vertices);
+    const SINGLE year_area = AtLeast(area, params.minimum_for_three);
+    out.rule = year_area == area ? YearRule::kHull : YearRule::kHullMinimum;
+    return year_area;
   }
+  out.rule = k == 1 ? YearRule::kSingle : k == 2 ? YearRule::kStrip : YearRule::kNone;
   if (k == 1) return params.area_for_one;
   if (k == 2) {
     const Ext dx = Load(work(1).x) - Load(work(2).x);

@@ -16,6 +16,13 @@ struct YearParams {
   SINGLE factor_for_two;      // distance x factor / divisor for two sites
 };
 
+// Which rule gave a year its area, and the vertices behind it.
+enum class YearRule { kNone, kSingle, kStrip, kHull, kHullMinimum };
+struct YearOutcome {
+  YearRule rule = YearRule::kNone;
+  INTEGER vertices = 0;  // hull vertices M (k >= 3), else k: 0, 1 or 2
+};
+
 // The area of the hull of work(1..n) in the reported unit: the raw SINGLE
 // hull area divided by params.unit_divisor in Ext and stored once. No minimum
 // applies, so one or two sites, or sites on a line, give 0 or nearly 0.
@@ -31,7 +38,11 @@ SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& 
 //           strictly below it;
 //   k = 1:  area_for_one, wherever the site lies;
 //   k <= 0: 0.
-// May reorder work(1..k) and overwrite work(k+1). Errors as TotalArea.
-SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params);
+// May reorder work(1..k) and overwrite work(k+1); for k >= 3 the hull's
+// vertices then stand in work(1..M). Errors as TotalArea. When `outcome` is
+// given it receives the rule taken (kHullMinimum: the hull area was raised to
+// minimum_for_three) and the vertex count.
+SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,
+                    YearOutcome* outcome = nullptr);
 
 }  // namespace core

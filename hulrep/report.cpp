@@ -12,6 +12,10 @@ using textio::Load;
 using textio::Print;
 using textio::Store;
 
+SINGLE ShareOfTotal(SINGLE area, SINGLE total_area) {
+  return Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
+}
+
 RunningValues WriteReportHead(textio::Target& report, SINGLE total_area) {
   textio::MoveCursor(12, 15);
   Print(textio::Console()).Using("TOTAL AREA =   ####.##").Single(total_area, ItemEnd::kLine);
@@ -40,7 +44,7 @@ void WriteYear(textio::Target& report, RunningValues& running, const core::Year&
 
   Print(report).Using("####").Single(year, ItemEnd::kJoined);
   Print(report).Using("####.##").Single(area, ItemEnd::kJoined);
-  const SINGLE share = Store(textio::Divide(Load(area) * Ext(100.0f), Load(total_area)));
+  const SINGLE share = ShareOfTotal(area, total_area);
   Print(report).Using("####.##").Single(share, ItemEnd::kJoined);
   Print(report).Using("###").Integer(record.k, ItemEnd::kLine);
 }

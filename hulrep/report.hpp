@@ -20,6 +20,11 @@ struct RunningValues {
   SINGLE fire_count = 1;
 };
 
+// A year's share of the total as the report's AREA% column: area x 100 /
+// total, the 32-bit constant 100 entering exactly, formed in Ext and stored
+// once. A total of 0 raises 11 (6 when the area is 0 too).
+SINGLE ShareOfTotal(SINGLE area, SINGLE total_area);
+
 // The total on the screen (row 12) and the report's first three lines.
 RunningValues WriteReportHead(textio::Target& report, SINGLE total_area);
 

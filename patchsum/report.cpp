@@ -9,6 +9,10 @@ using textio::Load;
 using textio::Print;
 using textio::Store;
 
+SINGLE ShareOfTotal(SINGLE area, SINGLE total_area) {
+  return Store(textio::Divide(Load(area), Load(total_area)));
+}
+
 void WriteReportHead(textio::Target& report, SINGLE total_area) {
   Print(report).Text("TOTAL AREA =", ItemEnd::kZone).Single(total_area, ItemEnd::kLine);
   Print(report).Text("", ItemEnd::kLine);
@@ -23,7 +27,7 @@ void WriteYear(textio::Target& report, const core::Year& year, SINGLE total_area
   Print(report)
       .Text(year.field1, ItemEnd::kZone)
       .Single(year.area, ItemEnd::kZone)
-      .Single(Store(textio::Divide(Load(year.area), Load(total_area))), ItemEnd::kZone)
+      .Single(ShareOfTotal(year.area, total_area), ItemEnd::kZone)
       .Integer(year.k, ItemEnd::kLine);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,24 @@ class ProgramsShellTty : public ::testing::Test {
   }
   static std::string Cd(const fs::path& dir) { return "cd " + Quote(dir.string()) + "; "; }
 };
+
+// Every process of the process group `group` is stopped (and there is one).
+bool GroupStopped(pid_t group) {
+  int members = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = ReadFile(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    int pgrp = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) != 3) continue;
+    if (pgrp != group) continue;
+    if (state != 'T') return false;
+    ++members;
+  }
+  return members > 0;
+}
 
 // The run ended normally, gave the terminal its modes back and left the
 // report that the fixture `expected` holds.
@@ -131,15 +150,16 @@ TEST_F(ProgramsShellTty, AStoppedProgramThatIsKilledEnds) {
   ASSERT_TRUE(pane.WaitForRow(9, kUnitPrompt));
   const pid_t group = pane.Pid();
   ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-  // The job's shell stops at once and the pane's shell takes its snapshot of
-  // the modes then, maybe before the program has given the terminal back:
-  // the terminal's own modes are watched instead.
-  ASSERT_TRUE(pane.WaitFor([&] { return pane.Finished(); }));
-  const std::string tty = pane.Flag("#{pane_tty}");
-  const std::string before = ReadFile(pane.File("before"));
-  EXPECT_TRUE(pane.WaitFor([&] { return testing_support::Output("stty -g < " + Quote(tty)) == before; }))
-      << "the stopped program gave the terminal's modes back";
   ASSERT_TRUE(pane.WaitForText("Stopped"));
+  // The shell reports the job stopped as soon as its own process stops, which
+  // can be before the program has handled the signal: once every process of
+  // the job has stopped, the terminal has the shell's modes again.
+  ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group); }));
+  const std::string stopped = pane.File("stopped");
+  pane.Type("stty -g > " + stopped + ".tmp; mv " + stopped + ".tmp " + stopped);
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor([&] { return fs::exists(stopped); }));
+  EXPECT_EQ(ReadFile(stopped), ReadFile(pane.File("before")));
 
   ASSERT_EQ(::kill(-group, SIGTERM), 0);
   ASSERT_EQ(::kill(-group, SIGCONT), 0);

@@ -3,6 +3,7 @@
 // input, and collects its standard output and exit status: the frame of the
 // end-to-end tests.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace testing_support {
 struct ProgramResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
+  std::string err;  // standard error
 };
 
 // A fresh directory under the system's temporary directory, removed with the object.
@@ -77,23 +79,23 @@ inline std::string BuiltProgram(const std::string& relative) {
 }
 
 // Runs `program` with `args` in `dir`, feeding `input` on standard input
-// (a pipe that closes after it). No terminal is involved. `in_child`, when
-// given, runs in the child just before the program starts, with the
-// standard streams in place: to set a limit, close or replace a descriptor.
+// (a pipe that closes after it) and collecting standard output and standard
+// error. No terminal is involved. `in_child`, when given, runs in the child
+// just before the program starts, with the standard streams in place: to set
+// a limit, close or replace a descriptor.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::filesystem::path& dir, const std::string& input = "",
                                 const std::function<void()>& in_child = {}) {
   int in_pipe[2];
   int out_pipe[2];
-  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) return {};
+  int err_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in_pipe[0], STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::close(in_pipe[0]);
-    ::close(in_pipe[1]);
-    ::close(out_pipe[0]);
-    ::close(out_pipe[1]);
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
     // No controlling terminal: the console model runs with nothing drawn.
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -105,6 +107,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
   ::signal(SIGPIPE, SIG_IGN);  // the program may end before it read all input
   // Small inputs fit the pipe's buffer; the program reads them as it likes.
   for (size_t done = 0; done < input.size();) {
@@ -114,9 +117,24 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   }
   ::close(in_pipe[1]);
   ProgramResult result;
+  // Both streams at once, so that neither pipe fills while the other is read.
+  pollfd streams[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.out, &result.err};
   char buffer[4096];
-  for (ssize_t n; (n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
-  ::close(out_pipe[0]);
+  for (int open = 2; open > 0;) {
+    if (::poll(streams, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(streams[i].fd);
+        streams[i].fd = -1;
+        --open;
+      }
+    }
+  }
   int wait_status = 0;
   ::waitpid(pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);

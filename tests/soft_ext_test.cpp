@@ -15,13 +15,15 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 // The software evaluation type, tested directly whatever type Ext is.
 // Part one pins rounding and special values with fixed cases on every
-// processor; part two, where long double is the x87 extended format,
-// compares every operation with the hardware over many random operands.
+// processor, and the results over generated operands with a recorded
+// digest; part two, where long double is the x87 extended format, compares
+// every operation with the hardware over many random operands.
 
 namespace textio {
 namespace {
@@ -233,6 +235,201 @@ TEST(SoftExtValues, ExponentRangeEndsInInfinityAndZero) {
   EXPECT_EQ(ExtSqrt(huge).Exponent(), SoftExt::kMaxExponent / 2);
 }
 
+class Random {
+ public:
+  explicit Random(std::string_view name) {  // seeded from the name (FNV-1a), the same everywhere
+    for (const char c : name) state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  }
+  std::uint64_t Bits() {  // splitmix64
+    std::uint64_t z = state_ += 0x9E3779B97F4A7C15;
+    z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9;
+    z = (z ^ z >> 27) * 0x94D049BB133111EB;
+    return z ^ z >> 31;
+  }
+  int Below(int n) { return static_cast<int>((Bits() >> 32) * static_cast<std::uint64_t>(n) >> 32); }
+  int Between(int low, int high) { return low + Below(high - low + 1); }
+  bool Coin() { return Bits() >> 63; }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325;
+};
+
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+// bits with exactly one half at `position`: that bit set, all below it clear.
+std::uint64_t PlantTie(std::uint64_t bits, int position) {
+  const std::uint64_t half = std::uint64_t{1} << position;
+  return (bits & ~(2 * half - 1)) | half | kTop;
+}
+
+// Random operands shaped to reach the hard cases of rounding: exact halves
+// and near halves at the float and double rounding positions, sparse and
+// extreme significands, exponents across the float, double and far x87
+// ranges up to +-limit.
+class Operands {
+ public:
+  Operands(std::string_view name, int limit) : random(name), limit_(limit) {}
+
+  std::uint64_t Significand() {
+    const std::uint64_t bits = random.Bits() | kTop;
+    static constexpr std::uint64_t kEdges[] = {kTop, kTop + 1, ~std::uint64_t{0}, ~std::uint64_t{1},
+                                               kTop | std::uint64_t{1} << 39, 0xFFFFFF8000000000};
+    switch (random.Below(8)) {
+      case 0: return bits;
+      case 1: return bits & ~((std::uint64_t{1} << 40) - 1);  // a float's significand
+      case 2: return bits & ~((std::uint64_t{1} << 11) - 1);  // a double's
+      case 3: return kTop | std::uint64_t{1} << random.Below(63) | std::uint64_t{1} << random.Below(63);
+      case 4: return kEdges[random.Below(6)];
+      case 5: return PlantTie(bits, TiePosition());
+      case 6: {
+        const std::uint64_t tie = PlantTie(bits, TiePosition());
+        return (tie + (random.Coin() ? 1 : ~std::uint64_t{0})) | kTop;
+      }
+      default: return bits & ~std::uint64_t{0} << random.Below(64);
+    }
+  }
+  int TiePosition() { return random.Coin() ? random.Below(64) : random.Coin() ? 39 : 10; }
+
+  int Exponent() {
+    switch (random.Below(5)) {
+      case 0: return random.Between(-70, 70);
+      case 1: return random.Between(-160, 130);  // float range and below it
+      case 2: return random.Between(-1080, 1030);
+      case 3: return random.Between(-limit_, limit_);
+      default: return random.Coin() ? random.Between(limit_ - 70, limit_) : random.Between(-limit_, 70 - limit_);
+    }
+  }
+
+  // (The random draws are sequenced one statement each, here and below, so
+  // that every processor draws the same operands.)
+  SoftExt Value() {
+    const bool negative = random.Coin();
+    const int exponent = Exponent();
+    return SoftExt::FromParts(negative, exponent - 63, Significand());
+  }
+
+  SoftExt Special() {
+    const SoftExt specials[] = {SoftExt(), -SoftExt(), SoftExt::Infinity(false), SoftExt::Infinity(true),
+                                SoftExt::QuietNan()};
+    return specials[random.Below(5)];
+  }
+
+  // A value close to a in exponent and often in significand: operands that
+  // cancel, or that align across the 64-bit boundary and put a tie or a
+  // sticky bit just below a's last bit.
+  SoftExt Near(SoftExt a) {
+    static constexpr int kShifts[] = {0,  0,  0,  1,  1,  2,  3,  23, 24,  39,  40,  41,
+                                      52, 53, 62, 63, 64, 65, 66, 88, 126, 127, 128, 129};
+    const int shift = random.Below(4) == 0 ? random.Below(200) : kShifts[random.Below(std::size(kShifts))];
+    const int exponent = std::max(a.Exponent() - shift, -limit_);
+    std::uint64_t significand = Significand();
+    if (random.Coin()) significand = (a.Significand() + (random.Bits() >> 56) - 128) | kTop;
+    return SoftExt::FromParts(random.Coin(), exponent - 63, significand);
+  }
+
+  // Pairs of doubles, on which SoftExt computes in double arithmetic where
+  // the result is exact. `combine` tells how the operation combines the
+  // exponents: 1 adds them (a product), -1 subtracts them (a quotient), 0
+  // neither (a sum). The pairs put the result at the edges of that path:
+  // near the largest double, the smallest normal and below it; sums and
+  // products of 53 and 54 bits; quotients next to a power of two, or (for
+  // a quotient) whose 64-bit rounding lies close to a half.
+  std::pair<SoftExt, SoftExt> DoublePair(int combine) {
+    if (combine < 0 && random.Coin()) return QuotientNearHalf();
+    static constexpr int kEdges[] = {1023, 1022, 1, 0, -1, -1021, -1022, -1023, -1060, -1074};
+    int edge = kEdges[random.Below(std::size(kEdges))];
+    edge += random.Between(-2, 2);
+    // A sum lies at the edge with its larger operand; a product or quotient
+    // is put there by the second operand's exponent.
+    const int a_exponent = combine == 0 ? std::clamp(edge, -1074, 1023) : random.Between(-1074, 1023);
+    const bool a_negative = random.Coin();
+    const SoftExt a = FromDouble(a_negative, a_exponent, DoubleSignificand());
+    const int exponent = combine > 0 ? edge - a_exponent : combine < 0 ? a_exponent - edge : a_exponent - random.Below(60);
+    std::uint64_t significand = DoubleSignificand();
+    // Close to a's significand: cancellation, a quotient next to 1 or 2.
+    if (random.Coin()) significand = a.Significand() + (static_cast<std::uint64_t>(random.Between(-4, 4)) << 11);
+    return {a, FromDouble(random.Coin(), std::clamp(exponent, -limit_, limit_), significand | kTop)};
+  }
+
+  Random random;
+
+ private:
+  // A significand that a double holds: at most 53 bits, often far fewer.
+  std::uint64_t DoubleSignificand() { return (random.Coin() ? Significand() : random.Bits() | kTop) & ~std::uint64_t{0x7FF}; }
+
+  // A double with the leading bit at 2^exponent, its bits below 2^-1074 cut.
+  static SoftExt FromDouble(bool negative, int exponent, std::uint64_t significand) {
+    const int cut = std::clamp(-1074 - (exponent - 63), 0, 63);
+    return SoftExt::FromParts(negative, exponent - 63, (significand >> cut << cut) | kTop);
+  }
+
+  // a / b = Q + r / B in units of the last of 64 quotient bits, with r
+  // from a few units to about 2^25 away from B / 2, across the distances
+  // where the double estimate stops deciding: A x 2^s = Q B + r for 53-bit
+  // A and odd B, so
+  // A = r x 2^-s modulo B, with s = 63 for A >= B and 64 for A < B.
+  std::pair<SoftExt, SoftExt> QuotientNearHalf() {
+    for (;;) {
+      const std::uint64_t b = (random.Bits() >> 11) | std::uint64_t{1} << 52 | 1;
+      const auto offset_bits = static_cast<std::int64_t>(random.Bits());
+      const std::int64_t offset = offset_bits >> random.Between(38, 61);
+      const std::uint64_t r = b / 2 + static_cast<std::uint64_t>(offset);
+      for (const int s : {63, 64}) {
+        const std::uint64_t a0 = MultiplyModulo(r, PowerModulo((b + 1) / 2, s, b), b);
+        const std::uint64_t a = s == 63 ? a0 + b : a0;  // A >= B needs the added B
+        if (a >= std::uint64_t{1} << 53 || a < std::uint64_t{1} << 52 || (a >= b) != (s == 63)) continue;
+        const int exponent = random.Between(-900, 900);
+        const int a_exponent = exponent + random.Between(-3, 3);
+        const bool a_negative = random.Coin();
+        return {FromDouble(a_negative, a_exponent, a << 11), FromDouble(random.Coin(), exponent, b << 11)};
+      }
+    }
+  }
+  static std::uint64_t MultiplyModulo(std::uint64_t x, std::uint64_t y, std::uint64_t m) {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * y % m);
+  }
+  static std::uint64_t PowerModulo(std::uint64_t x, int power, std::uint64_t m) {
+    std::uint64_t result = 1;
+    for (; power; power >>= 1, x = MultiplyModulo(x, x, m)) {
+      if (power & 1) result = MultiplyModulo(result, x, m);
+    }
+    return result;
+  }
+
+  int limit_;
+};
+
+// The same results on every processor. Where long double is not the x87
+// format the differential comparison below cannot run; this digest of the
+// results over generated operands, recorded where it did, stands in for it
+// (a change to the generators needs a new digest, taken where the
+// comparison passes).
+TEST(SoftExtValues, ResultsAreTheSameOnEveryProcessor) {
+  std::uint64_t digest = 0xCBF29CE484222325;
+  const auto mix = [&digest](std::uint64_t v) { digest = (digest ^ v) * 0x100000001B3; };
+  const auto mix_value = [&mix](SoftExt x) {
+    if (x.IsNan()) return mix(1);  // NaN signs and payloads differ between processors
+    mix(x.Negative());
+    mix(x.IsInf());
+    mix(x.Significand());
+    mix(static_cast<std::uint32_t>(x.Exponent()));
+    const float f = ExtToFloat(x);
+    const double d = ExtToDouble(x);
+    mix(std::bit_cast<std::uint32_t>(f));
+    mix(std::bit_cast<std::uint64_t>(d));
+  };
+  Operands operands("digest", 8190);
+  for (int i = 0; i < 300'000; ++i) {
+    SoftExt a = operands.Value(), b = operands.Near(a);
+    if (i % 3 == 0) std::tie(a, b) = operands.DoublePair(i % 2 ? 1 : -1);
+    if (i % 3 == 1) b = operands.Value();
+    if (i % 64 == 0) b = operands.Special();
+    for (const SoftExt x : {a + b, a - b, a * b, a / b, ExtSqrt(ExtAbs(a)), ExtRoundEven(a)}) mix_value(x);
+    mix((a < b) | (a <= b) << 1 | (a == b) << 2);
+  }
+  EXPECT_EQ(digest, 17715356745375574829u) << std::hex << digest;
+}
+
 #if LDBL_MANT_DIG == 64
 // ---------------------------------------------------------------------------
 // Differential comparison with the x87 extended format of long double.
@@ -283,95 +480,6 @@ std::uint64_t OperandCount() {
   const char* text = std::getenv("SOFT_EXT_OPERANDS");
   return text ? std::strtoull(text, nullptr, 10) : 10'000'000;
 }
-
-class Random {
- public:
-  explicit Random(std::string_view name) {  // seeded from the name (FNV-1a), the same everywhere
-    for (const char c : name) state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
-  }
-  std::uint64_t Bits() {  // splitmix64
-    std::uint64_t z = state_ += 0x9E3779B97F4A7C15;
-    z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9;
-    z = (z ^ z >> 27) * 0x94D049BB133111EB;
-    return z ^ z >> 31;
-  }
-  int Below(int n) { return static_cast<int>((Bits() >> 32) * static_cast<std::uint64_t>(n) >> 32); }
-  int Between(int low, int high) { return low + Below(high - low + 1); }
-  bool Coin() { return Bits() >> 63; }
-
- private:
-  std::uint64_t state_ = 0xCBF29CE484222325;
-};
-
-constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-
-// bits with exactly one half at `position`: that bit set, all below it clear.
-std::uint64_t PlantTie(std::uint64_t bits, int position) {
-  const std::uint64_t half = std::uint64_t{1} << position;
-  return (bits & ~(2 * half - 1)) | half | kTop;
-}
-
-// Random operands shaped to reach the hard cases of rounding: exact halves
-// and near halves at the float and double rounding positions, sparse and
-// extreme significands, exponents across the float, double and far x87
-// ranges up to +-limit.
-class Operands {
- public:
-  Operands(std::string_view name, int limit) : random(name), limit_(limit) {}
-
-  std::uint64_t Significand() {
-    const std::uint64_t bits = random.Bits() | kTop;
-    static constexpr std::uint64_t kEdges[] = {kTop, kTop + 1, ~std::uint64_t{0}, ~std::uint64_t{1},
-                                               kTop | std::uint64_t{1} << 39, 0xFFFFFF8000000000};
-    switch (random.Below(8)) {
-      case 0: return bits;
-      case 1: return bits & ~((std::uint64_t{1} << 40) - 1);  // a float's significand
-      case 2: return bits & ~((std::uint64_t{1} << 11) - 1);  // a double's
-      case 3: return kTop | std::uint64_t{1} << random.Below(63) | std::uint64_t{1} << random.Below(63);
-      case 4: return kEdges[random.Below(6)];
-      case 5: return PlantTie(bits, TiePosition());
-      case 6: return (PlantTie(bits, TiePosition()) + (random.Coin() ? 1 : ~std::uint64_t{0})) | kTop;
-      default: return bits & ~std::uint64_t{0} << random.Below(64);
-    }
-  }
-  int TiePosition() { return random.Coin() ? random.Below(64) : random.Coin() ? 39 : 10; }
-
-  int Exponent() {
-    switch (random.Below(5)) {
-      case 0: return random.Between(-70, 70);
-      case 1: return random.Between(-160, 130);  // float range and below it
-      case 2: return random.Between(-1080, 1030);
-      case 3: return random.Between(-limit_, limit_);
-      default: return random.Coin() ? random.Between(limit_ - 70, limit_) : random.Between(-limit_, 70 - limit_);
-    }
-  }
-
-  SoftExt Value() { return SoftExt::FromParts(random.Coin(), Exponent() - 63, Significand()); }
-
-  SoftExt Special() {
-    const SoftExt specials[] = {SoftExt(), -SoftExt(), SoftExt::Infinity(false), SoftExt::Infinity(true),
-                                SoftExt::QuietNan()};
-    return specials[random.Below(5)];
-  }
-
-  // A value close to a in exponent and often in significand: operands that
-  // cancel, or that align across the 64-bit boundary and put a tie or a
-  // sticky bit just below a's last bit.
-  SoftExt Near(SoftExt a) {
-    static constexpr int kShifts[] = {0,  0,  0,  1,  1,  2,  3,  23, 24,  39,  40,  41,
-                                      52, 53, 62, 63, 64, 65, 66, 88, 126, 127, 128, 129};
-    const int shift = random.Below(4) == 0 ? random.Below(200) : kShifts[random.Below(std::size(kShifts))];
-    const int exponent = std::max(a.Exponent() - shift, -limit_);
-    std::uint64_t significand = Significand();
-    if (random.Coin()) significand = (a.Significand() + (random.Bits() >> 56) - 128) | kTop;
-    return SoftExt::FromParts(random.Coin(), exponent - 63, significand);
-  }
-
-  Random random;
-
- private:
-  int limit_;
-};
 
 // Collects the first few mismatches for the report.
 class Mismatches {
@@ -453,6 +561,7 @@ struct BinaryOp {
   int limit;  // operand exponents within +-limit keep every result inside the x87 range
   bool tie_possible;
   bool additive;
+  int combine;  // how the result's exponent follows the operands': see Operands::DoublePair
 };
 
 void PrintTo(const BinaryOp& op, std::ostream* out) { *out << op.name; }
@@ -464,12 +573,7 @@ TEST_P(SoftExtArithmeticMatchesHardware, BitForBit) {
   Operands operands(op.name, op.limit);
   Mismatches mismatches;
   Tally tally;
-  const std::uint64_t n = OperandCount();
-  for (std::uint64_t i = 0; i < n; ++i) {
-    SoftExt a = operands.Value();
-    SoftExt b = operands.random.Coin() ? operands.Near(a) : operands.Value();
-    if (operands.random.Coin()) std::swap(a, b);
-    if (operands.random.Below(64) == 0) (operands.random.Coin() ? a : b) = operands.Special();
+  const auto check = [&](SoftExt a, SoftExt b) {
     const Hard ha = ToHard(a), hb = ToHard(b);
     const Hard hard = op.hard(ha, hb);
     const SoftExt soft = op.soft(a, b);
@@ -478,6 +582,16 @@ TEST_P(SoftExtArithmeticMatchesHardware, BitForBit) {
                      ", hardware " + Describe(ToSoft(hard)));
     }
     tally.Count(a, b, hard, op.error(ha, hb, hard), op.tie_possible, op.additive);
+  };
+  const std::uint64_t n = OperandCount();
+  for (std::uint64_t i = 0; i < n; ++i) {
+    SoftExt a = operands.Value();
+    SoftExt b = operands.random.Coin() ? operands.Near(a) : operands.Value();
+    if (operands.random.Coin()) std::swap(a, b);
+    if (operands.random.Below(64) == 0) (operands.random.Coin() ? a : b) = operands.Special();
+    check(a, b);
+    // And a quarter as many pairs of doubles, besides.
+    if (i % 4 == 0) std::apply(check, operands.DoublePair(op.combine));
   }
   mismatches.Expect(op.name, n);
   tally.Print(op.name, n);
@@ -498,15 +612,15 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, SoftExtArithmeticMatchesHardware,
     ::testing::Values(
         BinaryOp{"add", [](Hard a, Hard b) { return a + b; }, [](SoftExt a, SoftExt b) { return a + b; },
-                 SumError, 16382, true, true},
+                 SumError, 16382, true, true, 0},
         BinaryOp{"subtract", [](Hard a, Hard b) { return a - b; },
                  [](SoftExt a, SoftExt b) { return a - b; },
-                 [](Hard a, Hard b, Hard s) { return SumError(a, -b, s); }, 16382, true, true},
+                 [](Hard a, Hard b, Hard s) { return SumError(a, -b, s); }, 16382, true, true, 0},
         BinaryOp{"multiply", [](Hard a, Hard b) { return a * b; },
                  [](SoftExt a, SoftExt b) { return a * b; },
-                 [](Hard a, Hard b, Hard p) { return ProductError(a, b, p); }, 8190, true, false},
+                 [](Hard a, Hard b, Hard p) { return ProductError(a, b, p); }, 8190, true, false, 1},
         BinaryOp{"divide", [](Hard a, Hard b) { return a / b; }, [](SoftExt a, SoftExt b) { return a / b; },
-                 QuotientError, 8190, false, false}),
+                 QuotientError, 8190, false, false, -1}),
     [](const ::testing::TestParamInfo<BinaryOp>& info) { return std::string(info.param.name); });
 
 TEST(SoftExtMatchesHardware, SquareRoot) {

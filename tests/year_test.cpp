@@ -60,6 +60,34 @@ TEST(EvaluateYear, RuleByNumberOfSites) {
   }
 }
 
+// The rule that decided each year and the vertices behind it. A hull area
+// exactly at the minimum is not replaced, so it is the hull's own.
+TEST(EvaluateYear, TellsTheRuleAndTheVertices) {
+  const struct {
+    const char* what;
+    std::vector<Point> sites;
+    YearRule rule;
+    int vertices;
+  } cases[] = {
+      {"none", {}, YearRule::kNone, 0},
+      {"one site", {{5, 5}}, YearRule::kSingle, 1},
+      {"a strip, raised", {{0, 0}, {30, 40}}, YearRule::kStrip, 2},
+      {"the square", kSquare, YearRule::kHull, 4},
+      {"on one line, leftmost first", {{0, 0}, {100, 0}, {200, 0}}, YearRule::kHullMinimum, 1},
+      {"0.5 ha", {{100, 0}, {100, 100}, {0, 0}}, YearRule::kHullMinimum, 3},
+      {"exactly 1 ha", {{100, 0}, {100, 200}, {0, 0}}, YearRule::kHull, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointArray work = WorkOf(c.sites);
+    Point scratch;
+    YearOutcome outcome;
+    EvaluateYear(static_cast<INTEGER>(c.sites.size()), work, scratch, kHulrepMetres, &outcome);
+    EXPECT_EQ(outcome.rule, c.rule);
+    EXPECT_EQ(outcome.vertices, c.vertices);
+  }
+}
+
 // The total has no minimum: whatever the hull gives is the area.
 TEST(TotalArea, HullAreaInTheUnitWithoutMinimum) {
   const struct {

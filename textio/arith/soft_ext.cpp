@@ -1,111 +1,40 @@
 #include "textio/arith/soft_ext.hpp"
 
-#include <cmath>
-
 namespace textio {
 
 SoftExt SoftExt::FromParts(bool negative, std::int64_t exponent2, std::uint64_t significand) {
-  if (significand == 0) return negative ? -SoftExt() : SoftExt();
-  const int zeros = std::countl_zero(significand);
-  // The leading bit has the power exponent2 + 63 - zeros.
-  const std::int64_t exponent = exponent2 + 63 - zeros;
-  if (exponent < kMinExponent || exponent > kMaxExponent) {
-    return OutOfRange(negative, exponent > 0 ? kMaxExponent + 1 : kMinExponent - 1);
+  return Pack(UnpackedExt::FromParts(negative, exponent2, significand));
+}
+
+SoftExt SoftExt::Pack(UnpackedExt x) {
+  const std::uint64_t sign = std::uint64_t{x.negative_} << 63;
+  if (!(x.significand_ & UnpackedExt::kTopBit)) {  // zero, infinity, NaN
+    if (x.IsNan()) return QuietNan();
+    return std::bit_cast<double>(sign | (x.IsInf() ? kInfinityBits : 0));
   }
-  return SoftExt(negative, static_cast<std::int32_t>(exponent), significand << zeros);
-}
-
-SoftExt SoftExt::Infinity(bool negative) { return SoftExt(negative, kSpecialExponent, 0); }
-
-SoftExt SoftExt::QuietNan() { return SoftExt(0, kSpecialExponent, 1); }
-
-SoftExt SoftExt::OutOfRange(std::uint32_t negative, std::int32_t exponent) {
-  return exponent > kMaxExponent ? Infinity(negative) : SoftExt(negative, kZeroExponent, 0);
-}
-
-SoftExt SoftExt::FromFloatSpecial(std::uint32_t bits) {
-  const bool negative = bits >> 31;
-  const std::uint32_t fraction = bits & 0x7FFFFF;
-  if ((bits >> 23 & 0xFF) == 0xFF) return fraction ? QuietNan() : Infinity(negative);
-  // Zero or subnormal: fraction x 2^-149.
-  return FromParts(negative, -149, fraction);
-}
-
-SoftExt SoftExt::FromDoubleBits(std::uint64_t bits) {
-  const bool negative = bits >> 63;
-  const auto biased = static_cast<std::int64_t>(bits >> 52 & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) return fraction ? QuietNan() : Infinity(negative);
-  if (biased == 0) return FromParts(negative, -1074, fraction);
-  return FromParts(negative, biased - 1075, fraction | std::uint64_t{1} << 52);
-}
-
-SoftExt SoftExt::AddSpecial(SoftExt a, SoftExt b) {
-  if (a.IsNan() || b.IsNan()) return QuietNan();
-  if (a.IsInf()) return b.IsInf() && a.negative_ != b.negative_ ? QuietNan() : a;
-  if (b.IsInf()) return b;
-  if (a.IsZero()) {
-    // -0 + -0 is -0; every other sum of zeros is +0.
-    if (b.IsZero()) return SoftExt(a.negative_ & b.negative_, kZeroExponent, 0);
-    return b;
+  // A normal double: 53 significant bits at most, the exponent within range.
+  if ((x.significand_ & 0x7FF) == 0 && x.exponent_ >= -1022 && x.exponent_ <= 1023) {
+    return std::bit_cast<double>(sign | static_cast<std::uint64_t>(x.exponent_ + 1023) << 52 |
+                                 (x.significand_ >> 11 & kFraction));
   }
-  return a;  // b is a zero
+  return Long(x.negative_, x.exponent_, x.significand_);
 }
 
-SoftExt SoftExt::MultiplySpecial(SoftExt a, SoftExt b) {
-  if (a.IsNan() || b.IsNan()) return QuietNan();
-  const std::uint32_t negative = a.negative_ ^ b.negative_;
-  if (a.IsInf() || b.IsInf()) return a.IsZero() || b.IsZero() ? QuietNan() : Infinity(negative);
-  return SoftExt(negative, kZeroExponent, 0);  // a zero factor
+SoftExt SoftExt::AddUnpacked(SoftExt a, SoftExt b) { return Pack(a.Unpack() + b.Unpack()); }
+
+SoftExt SoftExt::MultiplyUnpacked(SoftExt a, SoftExt b) { return Pack(a.Unpack() * b.Unpack()); }
+
+SoftExt SoftExt::DivideUnpacked(SoftExt a, SoftExt b) { return Pack(a.Unpack() / b.Unpack()); }
+
+SoftExt::Order SoftExt::OrderUnpacked(SoftExt a, SoftExt b) {
+  const UnpackedExt x = a.Unpack(), y = b.Unpack();
+  if (x < y) return Order::kLess;
+  if (x == y) return Order::kEqual;
+  return y < x ? Order::kGreater : Order::kUnordered;
 }
 
-SoftExt SoftExt::DivideSpecial(SoftExt a, SoftExt b) {
-  if (a.IsNan() || b.IsNan()) return QuietNan();
-  const std::uint32_t negative = a.negative_ ^ b.negative_;
-  if (a.IsInf()) return b.IsInf() ? QuietNan() : Infinity(negative);
-  if (b.IsZero()) return a.IsZero() ? QuietNan() : Infinity(negative);
-  return SoftExt(negative, kZeroExponent, 0);  // 0 / x or x / inf
-}
+SoftExt ExtSqrt(SoftExt x) { return SoftExt::Pack(ExtSqrt(x.Unpack())); }
 
-SoftExt ExtSqrt(SoftExt x) {
-  using U128 = SoftExt::U128;
-  if (x.IsNan() || x.IsZero()) return x;
-  if (x.negative_) return SoftExt::QuietNan();
-  if (x.IsInf()) return x;
-  // Step 1: x = radicand x 2^(2k) with radicand in [2^126, 2^128): the
-  // significand moves to the top for an odd exponent, one bit lower for an
-  // even one. The root's leading bit then has the power floor(exponent / 2).
-  const bool odd = x.exponent_ & 1;
-  const U128 radicand = static_cast<U128>(x.significand_) << (odd ? 64 : 63);
-  std::int32_t exponent = x.exponent_ >> 1;
-  // Step 2: root = floor(sqrt(radicand)), in [2^63, 2^64). A double estimate
-  // is good to about 12 bits at this scale, one Newton step to about one;
-  // the last steps make it exact whatever the estimate was.
-  const double estimate = std::sqrt(static_cast<double>(radicand));
-  std::uint64_t root = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-  if (root < SoftExt::kTopBit) root = SoftExt::kTopBit;
-  const U128 newton = (static_cast<U128>(root) + radicand / root) >> 1;
-  root = newton >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(newton);
-  while (static_cast<U128>(root) * root > radicand) --root;
-  while (root != ~std::uint64_t{0} && static_cast<U128>(root + 1) * (root + 1) <= radicand) ++root;
-  // Step 3: the root is irrational or exact, so there is never a tie; it
-  // rounds up when radicand - root^2 exceeds root, i.e. radicand is above
-  // (root + 1/2)^2.
-  const U128 remainder = radicand - static_cast<U128>(root) * root;
-  const std::uint64_t rest = remainder == 0 ? 0 : remainder > root ? ~std::uint64_t{0} : 1;
-  return SoftExt::RoundAndPack(0, exponent, static_cast<U128>(root) << 64 | rest);
-}
-
-SoftExt ExtRoundEven(SoftExt x) {
-  if (!x.IsFinite() || x.IsZero() || x.exponent_ >= 63) return x;  // already integral
-  if (x.exponent_ < -1) return SoftExt(x.negative_, SoftExt::kZeroExponent, 0);
-  // 1 to 64 fraction bits: keep the integral part, round on the rest.
-  const int drop = 63 - x.exponent_;
-  const std::uint64_t kept = (x.significand_ >> 1) >> (drop - 1);
-  const std::uint64_t rest = x.significand_ << (64 - drop);
-  const std::uint64_t rounded =
-      kept + ((rest > SoftExt::kTopBit) | ((rest == SoftExt::kTopBit) & kept));
-  return SoftExt::FromParts(x.negative_, 0, rounded);
-}
+SoftExt ExtRoundEven(SoftExt x) { return SoftExt::Pack(ExtRoundEven(x.Unpack())); }
 
 }  // namespace textio

@@ -2,37 +2,49 @@
 // SoftExt: the evaluation type in software, for processors whose hardware has
 // no 64-bit-significand format.
 //
-// A value is (-1)^sign x significand x 2^(exponent - 63): a 64-bit significand
-// with its leading bit explicit and set, and an exponent (the power of that
-// leading bit) from kMinExponent to kMaxExponent, far wider than the x87
-// extended range (-16382..16383), so no value that the programs can form ever
-// leaves it. Beyond that range a result becomes an infinity (too large) or a
-// zero of the same sign (too small); inside it there are no subnormals.
-// Zeros are signed, infinities and a quiet NaN follow IEEE 754.
-//
 // Every operation rounds its exact result once to 64 bits, to nearest, ties to
 // even, so within the x87 range each result equals the x87 result with the
-// precision control at 64 bits. The binary operators inline their common case
-// (both operands nonzero and finite) and leave the rest to out-of-line code.
+// precision control at 64 bits (the exponent range is UnpackedExt's, far
+// wider than the x87 one).
+//
+// Most values the programs form are doubles exactly: every float, and the
+// differences, sums and short products of floats. SoftExt keeps such a value
+// as that double (the short form) and computes on two short operands with the
+// hardware's double arithmetic, checking that the double result is exact:
+// then it is the exact result, and so its 64-bit rounding too. Any other value
+// is in the long form: its 64-bit significand beside a double that rounds to
+// float as the value does; an operation that meets one, or whose double
+// result may be inexact, unpacks its operands into UnpackedExt and computes
+// in integers. A quotient of two short operands takes a double estimate and
+// finishes the 64 bits from its exact integer remainder.
 #include <bit>
+#include <cfloat>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
+
+#include "textio/arith/unpacked_ext.hpp"
+
+// The short form needs double arithmetic that rounds each operation to
+// double (not to a wider register format).
+static_assert(FLT_EVAL_METHOD == 0, "SoftExt needs double operations rounded to double");
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
 
 namespace textio {
 
 class SoftExt {
  public:
-  static constexpr std::int32_t kMaxExponent = 1 << 24;
-  static constexpr std::int32_t kMinExponent = -(1 << 24);
+  static constexpr std::int32_t kMaxExponent = UnpackedExt::kMaxExponent;
+  static constexpr std::int32_t kMinExponent = UnpackedExt::kMinExponent;
 
   // +0.
   constexpr SoftExt() = default;
   // Exact widening; a float or double infinity or NaN stays one.
   // The conversions are implicit, as they are for the hardware type, so
   // that mixed expressions such as x * 0.5f or x < 0 read the same for both.
-  SoftExt(float value);
-  SoftExt(double value);
+  constexpr SoftExt(float value) : double_(value) {}
+  constexpr SoftExt(double value) : double_(value) {}
   // Exact for every integer type up to 64 bits.
   template <std::integral I>
     requires(!std::same_as<I, bool>)
@@ -41,54 +53,51 @@ class SoftExt {
   // (-1)^negative x significand x 2^exponent2, exactly; a value outside the
   // exponent range becomes an infinity or a zero of that sign.
   static SoftExt FromParts(bool negative, std::int64_t exponent2, std::uint64_t significand);
-  static SoftExt Infinity(bool negative);
-  static SoftExt QuietNan();
+  static SoftExt Infinity(bool negative) {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  static SoftExt QuietNan() { return std::numeric_limits<double>::quiet_NaN(); }
 
   // The parts of a nonzero finite value: Significand() has its top bit set,
   // Exponent() is the power of that bit. Zeros, infinities and NaN report 0.
-  bool Negative() const { return negative_ != 0; }
-  std::int32_t Exponent() const { return IsFinite() && significand_ ? exponent_ : 0; }
-  std::uint64_t Significand() const { return IsFinite() ? significand_ : 0; }
-  bool IsZero() const { return significand_ == 0 && exponent_ == kZeroExponent; }
-  bool IsInf() const { return significand_ == 0 && exponent_ == kSpecialExponent; }
-  bool IsNan() const { return significand_ != 0 && exponent_ == kSpecialExponent; }
-  bool IsFinite() const { return exponent_ != kSpecialExponent; }
+  bool Negative() const { return Unpack().Negative(); }
+  std::int32_t Exponent() const { return Unpack().Exponent(); }
+  std::uint64_t Significand() const { return Unpack().Significand(); }
+  bool IsZero() const { return significand_ == 0 && double_ == 0; }
+  bool IsInf() const { return significand_ == 0 && (Bits(double_) << 1) == kInfinityBits << 1; }
+  bool IsNan() const { return significand_ == 0 && double_ != double_; }
+  bool IsFinite() const { return significand_ != 0 || (Bits(double_) & kInfinityBits) != kInfinityBits; }
 
   friend SoftExt operator+(SoftExt a, SoftExt b) {
-    if (!BothNormal(a, b)) [[unlikely]] return AddSpecial(a, b);
-    return AddNormal(a, b);
+    if (BothShort(a, b)) [[likely]] {
+      const double sum = a.double_ + b.double_;
+      if (SumIsExact(a.double_, b.double_, sum)) [[likely]] return sum;
+    }
+    return AddUnpacked(a, b);
   }
-  friend SoftExt operator-(SoftExt a, SoftExt b) { return a + -b; }
+  friend SoftExt operator-(SoftExt a, SoftExt b) {
+    if (BothShort(a, b)) [[likely]] {
+      const double difference = a.double_ - b.double_;
+      if (SumIsExact(a.double_, -b.double_, difference)) [[likely]] return difference;
+    }
+    return AddUnpacked(a, -b);
+  }
   friend SoftExt operator*(SoftExt a, SoftExt b) {
-    if (!BothNormal(a, b)) [[unlikely]] return MultiplySpecial(a, b);
-    // The 128-bit product is exact; its top bit is bit 127 or bit 126.
-    U128 product = static_cast<U128>(a.significand_) * b.significand_;
-    const auto carry = static_cast<std::int32_t>(product >> 127);
-    product <<= 1 - carry;
-    return RoundAndPack(a.negative_ ^ b.negative_, a.exponent_ + b.exponent_ + carry, product);
+    if (BothShort(a, b)) [[likely]] {
+      const double product = a.double_ * b.double_;
+      if (ProductIsExact(a.double_, b.double_, product)) [[likely]] return product;
+    }
+    return MultiplyUnpacked(a, b);
   }
-
   friend SoftExt operator/(SoftExt a, SoftExt b) {
-    if (!BothNormal(a, b)) [[unlikely]] return DivideSpecial(a, b);
-    // The dividend is shifted so that the quotient has exactly 64 bits
-    // (2^63 <= q < 2^64); the remainder against the divisor then tells
-    // whether the rest is zero, below half, exactly half or above half.
-    const bool a_not_less = a.significand_ >= b.significand_;
-    const U128 dividend = static_cast<U128>(a.significand_) << (a_not_less ? 63 : 64);
-    const auto quotient = static_cast<std::uint64_t>(dividend / b.significand_);
-    const auto remainder =
-        static_cast<std::uint64_t>(dividend - static_cast<U128>(quotient) * b.significand_);
-    const std::uint64_t to_divisor = b.significand_ - remainder;  // remainder < divisor
-    const std::uint64_t rest = remainder == 0            ? 0
-                               : remainder < to_divisor  ? 1
-                               : remainder == to_divisor ? kTopBit
-                                                         : ~std::uint64_t{0};
-    return RoundAndPack(a.negative_ ^ b.negative_, a.exponent_ - b.exponent_ - !a_not_less,
-                        static_cast<U128>(quotient) << 64 | rest);
+    SoftExt quotient;
+    if (BothShort(a, b) && QuotientOfDoubles(a.double_, b.double_, quotient)) [[likely]] return quotient;
+    return DivideUnpacked(a, b);
   }
 
+  // The sign is the top bit of double_ in both forms.
   friend SoftExt operator-(SoftExt a) {
-    a.negative_ ^= 1;
+    a.double_ = std::bit_cast<double>(Bits(a.double_) ^ kSignBit);
     return a;
   }
   SoftExt& operator+=(SoftExt b) { return *this = *this + b; }
@@ -97,249 +106,196 @@ class SoftExt {
   SoftExt& operator/=(SoftExt b) { return *this = *this / b; }
 
   // Exact comparisons: -0 equals +0; NaN is unordered (only != holds).
+  // Between short forms they are the double comparisons.
   friend bool operator==(SoftExt a, SoftExt b) {
-    return !a.IsNan() && !b.IsNan() && OrderKey(a) == OrderKey(b);
+    return BothShort(a, b) ? a.double_ == b.double_ : OrderUnpacked(a, b) == Order::kEqual;
   }
   friend bool operator!=(SoftExt a, SoftExt b) { return !(a == b); }
   friend bool operator<(SoftExt a, SoftExt b) {
-    return !a.IsNan() && !b.IsNan() && OrderKey(a) < OrderKey(b);
+    return BothShort(a, b) ? a.double_ < b.double_ : OrderUnpacked(a, b) == Order::kLess;
   }
   friend bool operator>(SoftExt a, SoftExt b) { return b < a; }
   friend bool operator<=(SoftExt a, SoftExt b) {
-    return !a.IsNan() && !b.IsNan() && OrderKey(a) <= OrderKey(b);
+    if (BothShort(a, b)) return a.double_ <= b.double_;
+    const Order order = OrderUnpacked(a, b);
+    return order == Order::kLess || order == Order::kEqual;
   }
   friend bool operator>=(SoftExt a, SoftExt b) { return b <= a; }
 
   // One rounding to float / double, nearest even, subnormals included;
   // a magnitude that rounds beyond the format's range gives an infinity.
-  friend float ExtToFloat(SoftExt x) {
-    // The common case, a normal float result, with fixed shifts: 24 bits
-    // kept, 40 rounded away. A carry out of the kept bits moves into the
-    // exponent field, up to the infinity's pattern past the largest.
-    const auto field = static_cast<std::uint32_t>(x.exponent_ + 126);
-    if (field < 254) [[likely]] {
-      const std::uint64_t kept = x.significand_ >> 40;
-      const std::uint64_t rest = x.significand_ << 24;
-      const std::uint64_t rounded = kept + ((rest > kTopBit) | ((rest == kTopBit) & kept));
-      return std::bit_cast<float>(static_cast<std::uint32_t>(
-          (static_cast<std::uint64_t>(x.negative_) << 31) | ((std::uint64_t{field} << 23) + rounded)));
-    }
-    return std::bit_cast<float>(static_cast<std::uint32_t>(x.RoundToBinary<24, -126, 127>()));
-  }
+  // The hardware's narrowing of double_ rounds to float as the value would,
+  // in both forms (see Long).
+  friend float ExtToFloat(SoftExt x) { return static_cast<float>(x.double_); }
   friend double ExtToDouble(SoftExt x) {
-    return std::bit_cast<double>(x.RoundToBinary<53, -1022, 1023>());
+    if (x.significand_ == 0) [[likely]] return x.double_;
+    return ExtToDouble(x.Unpack());
   }
   // Correctly rounded square root: -0 for -0, NaN below zero.
   friend SoftExt ExtSqrt(SoftExt x);
   // Nearest integral value, ties to even, keeping the sign of a zero result.
   friend SoftExt ExtRoundEven(SoftExt x);
   friend SoftExt ExtAbs(SoftExt x) {
-    x.negative_ = 0;
+    x.double_ = std::bit_cast<double>(Bits(x.double_) & ~kSignBit);
     return x;
   }
   friend bool ExtIsNan(SoftExt x) { return x.IsNan(); }
 
  private:
-  // 128-bit integers are a GCC and Clang extension on 64-bit targets.
-  __extension__ using U128 = unsigned __int128;
-  __extension__ using I128 = __int128;
+  static constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
+  static constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
+  static constexpr std::uint64_t kFraction = kHiddenBit - 1;
+  static constexpr std::uint64_t kLargeField = std::uint64_t{0x7FE} << 52;
   static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-  // A zero has significand 0 and this exponent, so that OrderKey is 0.
-  static constexpr std::int32_t kZeroExponent = kMinExponent - 1;
-  // Infinities (significand 0) and NaN (significand 1) carry this exponent.
-  // Neither has the top bit set, so one AND of two significands tells whether
-  // both operands are ordinary nonzero finite numbers.
-  static constexpr std::int32_t kSpecialExponent = kMaxExponent + 1;
 
-  constexpr SoftExt(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand)
-      : significand_(significand), exponent_(exponent), negative_(negative) {}
+  enum class Order { kLess, kEqual, kGreater, kUnordered };
 
-  static bool BothNormal(SoftExt a, SoftExt b) { return (a.significand_ & b.significand_) & kTopBit; }
+  // 128-bit integers are a GCC and Clang extension on 64-bit targets.
+  __extension__ using I128 = __int128;
 
-  // A signed 128-bit key that orders all non-NaN values as numbers:
-  // the magnitude is (exponent - kZeroExponent, significand), negated for a
-  // negative sign, so both zeros give 0 and the infinities lie beyond all.
-  static I128 OrderKey(SoftExt x) {
-    const U128 magnitude = static_cast<U128>(static_cast<std::uint64_t>(
-                               static_cast<std::int64_t>(x.exponent_) - kZeroExponent))
-                               << 64 |
-                           x.significand_;
-    const I128 key = static_cast<I128>(magnitude);
-    return x.negative_ ? -key : key;
+  static constexpr std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+  // The biased exponent field of a double: 0 for zeros and subnormals,
+  // 0x7FF for infinities and NaN.
+  static constexpr std::uint64_t Field(std::uint64_t bits) { return bits >> 52 & 0x7FF; }
+
+  static bool BothShort(SoftExt a, SoftExt b) { return (a.significand_ | b.significand_) == 0; }
+
+  // A long value (top bit of the significand set). For an exponent from
+  // -1022 to 1022, double_ is the value rounded to odd at 53 bits: the 53
+  // leading bits, the last one set when any bit below it is. Rounding that
+  // to nearest float gives the float nearest the value, because 53 bits are
+  // at least two more than a float keeps (a tie stays a tie, everything
+  // else stays on its side of it). Beyond those exponents double_ has the
+  // value's sign, the exponent field 0x7FE (above) or 0 (below), which
+  // round to an infinity or a zero as the value does, and the exponent in
+  // its low 32 bits.
+  static constexpr SoftExt Long(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand) {
+    const std::uint64_t sign = std::uint64_t{negative} << 63;
+    SoftExt x;
+    x.double_ = std::bit_cast<double>(
+        exponent >= -1022 && exponent <= 1022
+            ? sign | static_cast<std::uint64_t>(exponent + 1023) << 52 | (significand >> 11 & kFraction) |
+                  ((significand & 0x7FF) != 0)
+            : sign | (exponent > 0 ? kLargeField : 0) | static_cast<std::uint32_t>(exponent));
+    x.significand_ = significand;
+    return x;
   }
 
-  static int CountLeadingZeros(U128 x) {
-    const auto high = static_cast<std::uint64_t>(x >> 64);
-    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
+  UnpackedExt Unpack() const {
+    if (significand_ == 0) return UnpackedExt(double_);
+    const std::uint64_t bits = Bits(double_);
+    const std::uint64_t field = Field(bits);
+    const std::int32_t exponent = field - 1 < 0x7FD ? static_cast<std::int32_t>(field) - 1023
+                                                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return UnpackedExt(static_cast<std::uint32_t>(bits >> 63), exponent, significand_);
+  }
+  // The short form when the value is a normal double, else the long form.
+  static SoftExt Pack(UnpackedExt x);
+
+  // Whether sum = a + b exactly. When |a| >= |b|, sum - a is computed
+  // exactly, so it equals b just when the sum is exact; when |b| >= |a| the
+  // same holds for sum - b and a. Both tests together need no comparison of
+  // the magnitudes. They compare bit patterns, which costs less than two
+  // floating comparisons: a zero of the other sign fails them and only takes
+  // the integer path, and so do an infinite sum or operand. A NaN operand
+  // passes only with the NaN as the sum.
+  static bool SumIsExact(double a, double b, double sum) {
+    return ((Bits(sum - a) ^ Bits(b)) | (Bits(sum - b) ^ Bits(a))) == 0;
   }
 
-  // Rounds bits (top bit set, i.e. a value in [2^127, 2^128) standing for
-  // 2^exponent .. 2^(exponent+1)) to 64 bits, nearest even, and checks the
-  // exponent range.
-  static SoftExt RoundAndPack(std::uint32_t negative, std::int32_t exponent, U128 bits) {
-    std::uint64_t significand = static_cast<std::uint64_t>(bits >> 64);
-    const auto rest = static_cast<std::uint64_t>(bits);
-    significand += (rest > kTopBit) | ((rest == kTopBit) & significand);
-    if (significand == 0) [[unlikely]] {  // carried out of the top bit
-      significand = kTopBit;
-      ++exponent;
+  // Whether product = a * b exactly: the significands have at most 53 bits
+  // together (their trailing zeros, with the hidden bit set, add up to 53 or
+  // more; for a subnormal operand that overstates its width) and the product
+  // is a normal double with room below it, so nothing rounds. Zeros,
+  // infinities and NaN take the integer path.
+  static bool ProductIsExact(double a, double b, double product) {
+    return Field(Bits(product)) - 2 < 0x7FE - 1 &&
+           std::countr_zero(Bits(a) | kHiddenBit) + std::countr_zero(Bits(b) | kHiddenBit) >= 53;
+  }
+
+  // a / b for normal doubles, with one hardware division, that of the
+  // divisor's significand B: M = 2^106 / B rounded to double, within a
+  // relative 2^-53 (2^53 < M <= 2^54). With the dividend's significand A,
+  // A x M rounded to double has the significand Q of a quotient q within two
+  // units of its last place, so the remainder a - q b is R x 2^k exactly for
+  // R = A x 2^shift - Q x B with |R| about 2 B at most (below 2^55): 64-bit
+  // wrapping arithmetic gives it. The 11 bits that complete the 64-bit significand Q x 2^11 + n
+  // are n = R x 2^11 / B rounded to an integer (|n| <= 4097), from the
+  // estimate R x M / 2^64 of R x 2^42 / B, good to within 2: its integral
+  // part gives n unless it lies within 2 of a half (an exact half cannot
+  // arise: a quotient with a 65-bit significand needs an operand of as many
+  // bits). Undecided halves, results that leave the binade of Q, zeros and
+  // every other operand take the integer path.
+  static bool QuotientOfDoubles(double a, double b, SoftExt& result) {
+    const std::uint64_t a_bits = Bits(a), b_bits = Bits(b);
+    const std::uint64_t sign = (a_bits ^ b_bits) & kSignBit;
+    if (Field(a_bits) - 1 >= 0x7FE || Field(b_bits) - 1 >= 0x7FE) [[unlikely]] {
+      // A zero over a normal divisor is the zero of the quotient's sign.
+      result = std::bit_cast<double>(sign);
+      return (a_bits << 1) == 0 && Field(b_bits) - 1 < 0x7FE;
     }
-    return Pack(negative, exponent, significand);
+    // The significands as doubles (exponent field of 2^52) and as integers.
+    constexpr std::uint64_t kIntegral = std::uint64_t{1023 + 52} << 52;
+    const double reciprocal = 0x1p106 / std::bit_cast<double>((b_bits & kFraction) | kIntegral);
+    const std::uint64_t p_bits = Bits(std::bit_cast<double>((a_bits & kFraction) | kIntegral) * reciprocal);
+    const auto p_exponent = static_cast<int>(Field(p_bits)) - 1023;  // 105 to 107
+    const std::int32_t exponent = static_cast<int>(Field(a_bits)) - static_cast<int>(Field(b_bits)) + p_exponent - 106;
+    if (static_cast<std::uint32_t>(exponent + 1022) > 2044) [[unlikely]] return false;
+    const std::uint64_t a_significand = (a_bits & kFraction) | kHiddenBit;
+    const std::uint64_t b_significand = (b_bits & kFraction) | kHiddenBit;
+    const std::uint64_t q_significand = (p_bits & kFraction) | kHiddenBit;
+    const auto remainder =
+        static_cast<std::int64_t>((a_significand << (158 - p_exponent)) - q_significand * b_significand);
+    const auto scaled = static_cast<std::uint64_t>(
+        static_cast<I128>(remainder) * static_cast<std::int64_t>(reciprocal) >> 64);
+    // Bits 31 and up of scaled + 2^30 are n; the bits below are its distance
+    // above a half, to be more than 2 from 0 and from 2^31.
+    const std::uint64_t rounded = scaled + (std::uint64_t{1} << 30);
+    if (((rounded + 2) & ((std::uint64_t{1} << 31) - 1)) < 4) [[unlikely]] return false;
+    const std::uint64_t significand = (q_significand << 11) + static_cast<std::uint64_t>(static_cast<std::int64_t>(rounded) >> 31);
+    // Within 2^63..2^64 (a wrap past 2^64 clears the top bit), and at 2^63
+    // only when exact: below it the 64-bit places are finer.
+    if (significand - (kTopBit + 1) >= kTopBit - 1 && remainder != 0) [[unlikely]] return false;
+    // Rounded to odd at 53 bits as the long form keeps it; a short value
+    // when that is exact.
+    const bool inexact = (significand & 0x7FF) != 0;
+    result.double_ = std::bit_cast<double>(sign | static_cast<std::uint64_t>(exponent + 1023) << 52 |
+                                           (significand >> 11 & kFraction) | inexact);
+    result.significand_ = inexact ? significand : 0;
+    return true;
   }
 
-  // An exact result with its top bit set, checked against the exponent range.
-  static SoftExt Pack(std::uint32_t negative, std::int32_t exponent, std::uint64_t significand) {
-    if (exponent < kMinExponent || exponent > kMaxExponent) [[unlikely]]
-      return OutOfRange(negative, exponent);
-    return SoftExt(negative, exponent, significand);
-  }
+  static SoftExt AddUnpacked(SoftExt a, SoftExt b);
+  static SoftExt MultiplyUnpacked(SoftExt a, SoftExt b);
+  static SoftExt DivideUnpacked(SoftExt a, SoftExt b);
+  static Order OrderUnpacked(SoftExt a, SoftExt b);
 
-  // a + b for nonzero finite a and b. Written without branches on the data
-  // where it can be: which operand is larger and whether the signs differ
-  // are coin tosses in coordinate differences, and a mispredicted branch
-  // costs more than the arithmetic of both ways.
-  static SoftExt AddNormal(SoftExt a, SoftExt b) {
-    // Step 1: x becomes the operand of larger magnitude, y the other; the
-    // sign of x is the sign of the result unless the two cancel exactly.
-    const bool b_larger = (a.exponent_ < b.exponent_) |
-                          ((a.exponent_ == b.exponent_) & (a.significand_ < b.significand_));
-    const std::uint64_t swap = 0 - static_cast<std::uint64_t>(b_larger);
-    const std::uint64_t significand_flip = (a.significand_ ^ b.significand_) & swap;
-    const std::uint32_t exponent_flip =
-        static_cast<std::uint32_t>(a.exponent_ ^ b.exponent_) & static_cast<std::uint32_t>(swap);
-    const std::uint64_t x_significand = a.significand_ ^ significand_flip;
-    const std::uint64_t y_significand = b.significand_ ^ significand_flip;
-    const auto x_exponent = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.exponent_) ^ exponent_flip);
-    const auto y_exponent = static_cast<std::int32_t>(static_cast<std::uint32_t>(b.exponent_) ^ exponent_flip);
-    const std::uint32_t negative = a.negative_ ^ ((a.negative_ ^ b.negative_) & static_cast<std::uint32_t>(swap));
-    // Step 2: both significands as 128-bit numbers with the top of x at bit
-    // 126, y shifted right by the exponent difference. Up to a shift of 63
-    // nothing is lost; beyond it the lost bits are kept as a sticky bit 0,
-    // which lies far below the rounding position (after a subtraction the
-    // result then moves by at most one bit).
-    const auto shift = static_cast<std::uint32_t>(x_exponent - y_exponent);
-    // The frequent exact case first: y aligned to x loses no bits (values
-    // widened from float have 40 trailing zeros), so the sum or difference
-    // fits 64 bits, or 65 with a zero last bit, and needs no rounding.
-    if (shift < 64) [[likely]] {
-      const std::uint64_t aligned = y_significand >> shift;
-      if ((y_significand & ((std::uint64_t{1} << shift) - 1)) == 0) [[likely]] {
-        if (a.negative_ == b.negative_) {
-          const std::uint64_t sum = x_significand + aligned;
-          if (sum >= x_significand) return Pack(negative, x_exponent, sum);
-          if ((sum & 1) == 0) return Pack(negative, x_exponent + 1, (sum >> 1) | kTopBit);
-        } else {
-          // aligned <= x: equal exponents compare the significands, and
-          // a shifted significand lies below 2^63.
-          const std::uint64_t difference = x_significand - aligned;
-          if (difference == 0) return SoftExt();  // exact cancellation gives +0
-          const int zeros = std::countl_zero(difference);
-          return Pack(negative, x_exponent - zeros, difference << zeros);
-        }
-      }
-    }
-    const U128 big = static_cast<U128>(x_significand) << 63;
-    U128 small;
-    if (shift < 64) [[likely]] {
-      small = (static_cast<U128>(y_significand) << 63) >> shift;
-    } else if (shift < 127) {
-      small = (y_significand >> (shift - 63)) | ((y_significand << (127 - shift)) != 0);
-    } else {
-      small = 1;
-    }
-    // Step 3: add, or subtract as the addition of the two's complement, then
-    // bring the leading bit to bit 127.
-    const U128 subtract = 0 - static_cast<U128>(a.negative_ ^ b.negative_);
-    const U128 sum = big + ((small ^ subtract) - subtract);
-    if (sum == 0) [[unlikely]] return SoftExt();  // exact cancellation gives +0
-    const int zeros = CountLeadingZeros(sum);
-    return RoundAndPack(negative, x_exponent + 1 - zeros, sum << zeros);
-  }
-
-  // The bit pattern of the binary format with kDigits significand bits
-  // (hidden bit included) and normal exponents kMin..kMax nearest to x.
-  template <int kDigits, int kMin, int kMax>
-  std::uint64_t RoundToBinary() const {
-    constexpr int kWidth = kDigits + std::bit_width(static_cast<unsigned>(kMax - kMin + 1));
-    const std::uint64_t sign = static_cast<std::uint64_t>(negative_) << (kWidth - 1);
-    if (!IsFinite() || significand_ == 0) [[unlikely]] return sign | SpecialBinary<kDigits, kWidth>();
-    // Step 1: the significand bits that the format keeps: kDigits of them for
-    // a normal result, fewer for a subnormal one, none below half the
-    // smallest subnormal.
-    int drop = 64 - kDigits;
-    if (exponent_ < kMin) {
-      drop += kMin - exponent_;
-      if (drop > 64) return sign;
-    }
-    const std::uint64_t kept = (significand_ >> 1) >> (drop - 1);
-    // Step 2: the dropped bits as a rounding word (half is kTopBit); round.
-    const std::uint64_t rest = significand_ << (64 - drop);
-    const std::uint64_t rounded = kept + ((rest > kTopBit) | ((rest == kTopBit) & kept));
-    // Step 3: assemble. A rounded significand of 2^kDigits carries into the
-    // exponent field, and the carry out of the largest exponent makes the
-    // infinity's pattern; a subnormal that rounds up to 2^(kDigits-1) becomes
-    // the smallest normal the same way.
-    if (exponent_ < kMin) return sign | rounded;
-    if (exponent_ > kMax) return sign | (((std::uint64_t{1} << (kWidth - kDigits)) - 1) << (kDigits - 1));
-    return sign | ((static_cast<std::uint64_t>(exponent_ - kMin) << (kDigits - 1)) + rounded);
-  }
-  template <int kDigits, int kWidth>
-  std::uint64_t SpecialBinary() const {
-    const std::uint64_t infinity = ((std::uint64_t{1} << (kWidth - kDigits)) - 1) << (kDigits - 1);
-    if (IsZero()) return 0;
-    return IsNan() ? infinity | std::uint64_t{1} << (kDigits - 2) : infinity;
-  }
-
-  static SoftExt AddSpecial(SoftExt a, SoftExt b);
-  static SoftExt MultiplySpecial(SoftExt a, SoftExt b);
-  static SoftExt DivideSpecial(SoftExt a, SoftExt b);
-  static SoftExt OutOfRange(std::uint32_t negative, std::int32_t exponent);
-  static SoftExt FromDoubleBits(std::uint64_t bits);
-  static SoftExt FromFloatSpecial(std::uint32_t bits);
-
+  // Short form: significand_ is 0 and the value is double_, any double
+  // (zeros, subnormals, infinities and NaN included). Long form: significand_
+  // has its top bit set and double_ stands in for the value (Long).
+  double double_ = 0.0;
   std::uint64_t significand_ = 0;
-  std::int32_t exponent_ = kZeroExponent;
-  std::uint32_t negative_ = 0;
 };
-
-inline SoftExt::SoftExt(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t biased = (bits >> 23) & 0xFF;
-  if (biased - 1 >= 0xFE) [[unlikely]] {  // 0 or 0xFF
-    // Zeros are frequent (constants, empty sums) and stay inline, so that a
-    // comparison with 0 folds to a test of the other operand.
-    if ((bits << 1) == 0) {
-      negative_ = bits >> 31;
-      return;
-    }
-    *this = FromFloatSpecial(bits);
-    return;
-  }
-  // The fraction moves to the top with the implicit bit set over the lowest
-  // exponent bit; the other exponent bits and the sign fall out on the left.
-  significand_ = (static_cast<std::uint64_t>(bits) << 40) | kTopBit;
-  exponent_ = static_cast<std::int32_t>(biased) - 127;
-  negative_ = bits >> 31;
-}
-
-inline SoftExt::SoftExt(double value) { *this = FromDoubleBits(std::bit_cast<std::uint64_t>(value)); }
 
 template <std::integral I>
   requires(!std::same_as<I, bool>)
 constexpr SoftExt::SoftExt(I value) {
-  bool negative = false;
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  bool negative = false;
   if constexpr (std::is_signed_v<I>) {
     // Two's complement negation in 64 bits gives the magnitude even for the
     // most negative value.
     negative = value < 0;
     if (negative) magnitude = 0 - magnitude;
   }
-  if (magnitude == 0) return;
+  // A magnitude of at most 53 significant bits converts exactly.
+  if (magnitude == 0 || std::bit_width(magnitude) - std::countr_zero(magnitude) <= 53) {
+    double_ = static_cast<double>(value);
+    return;
+  }
   const int zeros = std::countl_zero(magnitude);
-  significand_ = magnitude << zeros;
-  exponent_ = 63 - zeros;
-  negative_ = negative;
+  *this = Long(negative, 63 - zeros, magnitude << zeros);
 }
 
 }  // namespace textio

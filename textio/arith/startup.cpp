@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "textio/arith/signal_actions.hpp"
+
 namespace textio {
 namespace {
 
@@ -30,12 +32,7 @@ void DefendProcessBoundary() {
   for (int fd : kStandardDescriptors) {
     if (IsClosed(fd)) OpenOnDevNull(fd);
   }
-  for (int signal_number : kIgnoredSignals) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(signal_number, &ignore, nullptr);
-  }
+  for (int signal_number : kIgnoredSignals) SetSignalAction(signal_number, SIG_IGN);
 }
 
 }  // namespace textio

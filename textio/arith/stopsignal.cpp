@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "textio/arith/signal_actions.hpp"
+
 namespace textio {
 namespace {
 
@@ -15,19 +17,9 @@ volatile std::sig_atomic_t g_ending = 0;
 void (*volatile g_emergency)() = nullptr;
 bool g_installed = false;
 
-void SetDefault(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(signal_number, &action, nullptr);
-}
-
 [[noreturn]] void DieBy(int signal_number) {
-  SetDefault(signal_number);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  SetSignalAction(signal_number, SIG_DFL);
+  UnblockSignal(signal_number);
   ::raise(signal_number);
   ::_exit(128 + signal_number);  // not reached: the default action ends the process
 }

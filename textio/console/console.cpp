@@ -164,11 +164,11 @@ void WriteAllTo(int fd, std::string_view text) {
 // to standard output.
 void WriteReport(std::string_view text) {
   ConsoleState& state = State();
-  if (state.report_on_screen) Begun();
   if (!state.report_on_screen) {
     WriteAllTo(STDOUT_FILENO, text);
     return;
   }
+  Begun();
   for (char c : text) {
     if (c == '\r') {
       state.screen.PlaceCursor(state.screen.Row(), 1);

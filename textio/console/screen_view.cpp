@@ -31,6 +31,14 @@ bool IsBlank(std::string_view row) {
   return row.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// The lowest row that holds text, or 0 for a blank screen.
+int LowestTextRow(const Screen& screen) {
+  for (int row = Screen::kRows; row >= 1; --row) {
+    if (!IsBlank(screen.RowText(row))) return row;
+  }
+  return 0;
+}
+
 // The part of `size` cells that shows `wanted` (1-based) in a window of
 // `window` cells that showed from `first` so far: the least move.
 int FollowInto(int first, int wanted, int window, int size) {
@@ -98,13 +106,7 @@ void ScreenView::Update(const Screen& screen, std::string& out) {
   int last = std::min(top_ + rows_ - 1, static_cast<int>(Screen::kRows));
   if (line_mode_) {
     first = 1;
-    last = std::max(screen.Row(), last_row_);
-    for (int row = Screen::kRows; row > last; --row) {
-      if (!IsBlank(screen.RowText(row))) {
-        last = row;
-        break;
-      }
-    }
+    last = std::max({screen.Row(), last_row_, LowestTextRow(screen)});
     last = std::min(last, static_cast<int>(Screen::kRows));
   }
   for (int row = first; row <= last; ++row) DrawRow(screen, row, out);
@@ -120,10 +122,7 @@ void ScreenView::Update(const Screen& screen, std::string& out) {
 
 void ScreenView::Leave(const Screen& screen, std::string& out) {
   if (!drawn_) return;
-  int lowest = 0;
-  for (int row = Screen::kRows; row >= 1 && lowest == 0; --row) {
-    if (!IsBlank(screen.RowText(row))) lowest = row;
-  }
+  const int lowest = LowestTextRow(screen);
   const int below = lowest + 1;
   if (line_mode_) {
     if (lowest == 0 && last_row_ < 1) return;  // nothing of the run is on the terminal

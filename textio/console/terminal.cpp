@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "textio/arith/signal_actions.hpp"
 #include "textio/arith/stopsignal.hpp"
 
 // Control sequences sent to the terminal (VT100 / ECMA-48, as few as
@@ -81,45 +82,25 @@ void GiveModes() {
   [[maybe_unused]] const ssize_t n = ::write(g_fd, kShow, sizeof kShow - 1);
 }
 
-void SetDefault(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-void Unblock(int signal_number) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
 // Restores the terminal, then dies by the same signal.
 void OnEndSignal(int signal_number) {
   GiveModes();
   g_taken = 0;
-  SetDefault(signal_number);
+  SetSignalAction(signal_number, SIG_DFL);
   ::raise(signal_number);
-  Unblock(signal_number);
+  UnblockSignal(signal_number);
 }
 
-void Install(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(signal_number, &action, nullptr);
-}
+void Install(int signal_number, void (*handler)(int)) { SetSignalAction(signal_number, handler, SA_RESTART); }
 
 // Gives the terminal back and stops; continues here after SIGCONT, whose
 // handler takes the terminal again.
 void OnStop(int) {
   const int saved_errno = errno;
   GiveModes();
-  SetDefault(SIGTSTP);
+  SetSignalAction(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);
-  Unblock(SIGTSTP);  // the process stops here
+  UnblockSignal(SIGTSTP);  // the process stops here
   Install(SIGTSTP, OnStop);
   errno = saved_errno;
 }

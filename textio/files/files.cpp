@@ -63,13 +63,20 @@ void CloseAllAtEnd() {
   }
 }
 
-// The checks that both opens make first: the name (52, 64), then the channel
-// (52, 55). Returns the free record and the name matched to the disk.
-OpenFile& PrepareOpen(std::string_view name, int channel, MatchedPath& match) {
-  const ShapedPath shaped = ShapeFileName(name);
+// The record of a channel that is to be opened: error 52 or 55 unless it is
+// free. Whatever it opens is closed at the end of the run.
+OpenFile& FreeChannel(int channel) {
   OpenFile& file = ChannelSlot(channel);
   if (file.mode != ChannelMode::kFree) RunError(err::kFileAlreadyOpen);
   AtEndOfRun(CloseAllAtEnd);
+  return file;
+}
+
+// The checks that both opens by name make first: the name (52, 64), then the
+// channel (52, 55). Returns the free record and the name matched to the disk.
+OpenFile& PrepareOpen(std::string_view name, int channel, MatchedPath& match) {
+  const ShapedPath shaped = ShapeFileName(name);
+  OpenFile& file = FreeChannel(channel);
   match = MatchFileName(shaped);
   return file;
 }
@@ -113,6 +120,13 @@ void OpenInput(std::string_view name, int channel) {
     RunError(err::kPathFileAccessError);  // a directory is not a file to read
   }
   AttachInput(file, fd, match.path, status.st_dev, status.st_ino);
+}
+
+void OpenInputDescriptor(int fd, std::string_view name, int channel) {
+  OpenFile& file = FreeChannel(channel);
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) RunError(err::kPathFileAccessError);
+  AttachInput(file, fd, std::string(name), status.st_dev, status.st_ino);
 }
 
 void OpenOutput(std::string_view name, int channel) {

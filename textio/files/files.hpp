@@ -37,6 +37,13 @@ namespace textio {
 // Opens an existing file for reading, with an empty buffer.
 void OpenInput(std::string_view name, int channel);
 
+// Makes `fd`, a descriptor the caller has open for reading (standard input,
+// or a file opened by a name that the rules above do not apply to), the input
+// channel `channel`; it then reads and ends like a file opened by OpenInput,
+// and closing the channel closes `fd`. `name` is recorded as the file's
+// name. Error 55 when the channel is open, 75 when `fd` is a directory.
+void OpenInputDescriptor(int fd, std::string_view name, int channel);
+
 // Opens a file for writing, creating it when it does not exist. An existing
 // file keeps its old contents until the first write to the disk (when the
 // 512-byte buffer is full) or the close, whichever comes first: then it is

@@ -1,0 +1,110 @@
+#include "sitehull/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/arith/runerror.hpp"
+#include "textio/files/files.hpp"
+
+namespace sitehull {
+namespace {
+
+FileError SystemError(const std::string& name, int error) {
+  return FileError{name, std::strerror(error)};
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void OpenSiteFile(const std::string& name, int channel) {
+  int fd = STDIN_FILENO;
+  if (name != "-") {
+    do {
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw SystemError(name, errno);
+  }
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fd != STDIN_FILENO) ::close(fd);
+    throw SystemError(name, EISDIR);
+  }
+  try {
+    textio::OpenInputDescriptor(fd, name, channel);
+  } catch (const textio::RunErrorSignal& error) {
+    if (fd != STDIN_FILENO) ::close(fd);
+    throw FileError{name, std::string(textio::ErrorMessage(error.number))};
+  }
+}
+
+Output::Output(std::string name) : name_(std::move(name)) {
+  if (name_ == "-") {
+    fd_ = STDOUT_FILENO;
+    return;
+  }
+  struct stat status;
+  if (::stat(name_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    fd_ = ::open(name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) throw SystemError(name_, errno);
+    return;
+  }
+  std::string pattern = DirectoryOf(name_) + "/.sitehull-XXXXXX";
+  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) throw SystemError(name_, errno);
+  temporary_ = pattern;
+  // The permissions a new file would get (mkostemp makes it private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+}
+
+Output::~Output() {
+  if (!temporary_.empty()) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+  } else if (fd_ > STDERR_FILENO) {
+    ::close(fd_);
+  }
+}
+
+void Output::Flush() {
+  std::size_t done = 0;
+  while (done < text_.size()) {
+    const ssize_t n = ::write(fd_, text_.data() + done, text_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SystemError(name_, errno);
+    done += static_cast<std::size_t>(n);
+  }
+  text_.clear();
+}
+
+void Output::Commit() {
+  Flush();
+  if (temporary_.empty()) return;
+  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+    const int error = errno;
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw SystemError(name_, error);
+  }
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw SystemError(name_, error);
+  }
+  temporary_.clear();
+}
+
+}  // namespace sitehull

@@ -1,0 +1,15 @@
+// sitehull: the two programs' areas as tables, GIS layers and pictures.
+#include <csignal>
+
+#include "sitehull/command.hpp"
+#include "textio/arith/startup.hpp"
+
+int main(int argc, char** argv) {
+  // Closed standard descriptors on /dev/null, so that no file opened here
+  // takes their numbers; a write past the file-size limit is an error.
+  textio::DefendProcessBoundary();
+  // Unlike the programs, sitehull is a filter: like the other tools of a
+  // pipeline it ends when the reader of its output has gone.
+  std::signal(SIGPIPE, SIG_DFL);
+  return sitehull::RunCommand(argc, argv);
+}

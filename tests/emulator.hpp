@@ -10,12 +10,12 @@ namespace testing_support {
 
 inline bool Emulated() { return SITEHULL_EMULATOR[0] != '\0'; }
 
-// The words that start a built program: the emulator's, then the program.
-inline std::vector<std::string> ProgramWords(const std::string& program) {
+// The emulator's words, to stand before a built program's (none in a native
+// build).
+inline std::vector<std::string> EmulatorWords() {
   std::vector<std::string> words;
   std::istringstream emulator(SITEHULL_EMULATOR);
   for (std::string word; emulator >> word;) words.push_back(word);
-  words.push_back(program);
   return words;
 }
 

@@ -66,8 +66,17 @@ inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;
 }
 
+// The words that start `program`: a built one (under the build folder)
+// through the emulator in a cross build, an outside tool as it is.
+inline std::vector<std::string> ProgramWords(const std::string& program) {
+  std::vector<std::string> words;
+  if (program.starts_with(std::string(SITEHULL_BINARY_DIR) + "/")) words = EmulatorWords();
+  words.push_back(program);
+  return words;
+}
+
 // In a child process: becomes `program` with `args` (status 127 if it
-// cannot), through the emulator in a cross build.
+// cannot), a built program through the emulator in a cross build.
 [[noreturn]] inline void ExecProgram(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> words = ProgramWords(program);
   words.insert(words.end(), args.begin(), args.end());

@@ -47,7 +47,7 @@ inline std::string Output(const std::string& command) {
   return out;
 }
 
-// A built program as the start of a command line for sh (through the
+// A program as the start of a command line for sh (a built one through the
 // emulator in a cross build).
 inline std::string ProgramCommand(const std::string& program) {
   std::string command;

@@ -27,16 +27,13 @@ using ::testing::MatchesRegex;
 using testing_support::BuiltProgram;
 using testing_support::ProgramResult;
 using testing_support::ReadFixture;
+using testing_support::FatalReportPattern;
 using testing_support::RunProgram;
 using testing_support::ScratchDir;
 
 const std::string kPatchsum = BuiltProgram("patchsum/patchsum");
 const std::string kHulrep = BuiltProgram("hulrep/hulrep");
 
-const std::string kAddress = " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-std::string Fatal(const std::string& message, int line, const std::string& module) {
-  return "\r\n" + message + " in line " + std::to_string(line) + " of module " + module + kAddress;
-}
 const std::string kPatchsumModule = "PATCHSUM";
 const std::string kHulrepModule = "HULREP  ";
 
@@ -147,8 +144,8 @@ std::vector<FileCase> NeighbourCases() {
                      {{"sites.dat", kWorkedSites}, {neighbour, "kept"}}, {"sites.dat"}, "", 0, "",
                      {{"PATCHSUM.DAT", kWorkedReport}, {neighbour, "kept"}}});
   }
-  const std::string not_found_patchsum = Fatal("Input past end of file", 100, kPatchsumModule);
-  const std::string not_found_hulrep = Fatal("Input past end of file", 100, kHulrepModule);
+  const std::string not_found_patchsum = FatalReportPattern("Input past end of file", 100, kPatchsumModule);
+  const std::string not_found_hulrep = FatalReportPattern("Input past end of file", 100, kHulrepModule);
   cases.push_back({"PatchsumInputNeighboursAreNotTheFile", kPatchsum,
                    {{"sites.dat.bak", kWorkedSites}, {"sites_2023.dat", kWorkedSites},
                     {"Sites.Data", kWorkedSites}},
@@ -170,7 +167,7 @@ std::vector<FileCase> NeighbourCases() {
   cases.push_back({"HulrepReportDirectoryNeighbour", kHulrep,
                    {{"sites.dat", kMetresSites}, {"reports.older/", ""}}, {},
                    "sites.dat\nreports.old/out.txt\nM\n", 1,
-                   Fatal("Input past end of file", 150, kHulrepModule),
+                   FatalReportPattern("Input past end of file", 150, kHulrepModule),
                    {{"reports.older/out.txt", kMissing}}});
   // The answer M goes to the file-not-found prompt, as a name.
   cases.push_back({"HulrepInputNeighbour", kHulrep,
@@ -243,12 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
     FileSizeLimit, FileSafety,
     ::testing::Values(
         FileCase{"Patchsum", kPatchsum, {{"sites.dat", RepeatedYears(kWorkedSites, 60)}},
-                 {"sites.dat"}, "", 1, Fatal("Disk full", 200, kPatchsumModule),
+                 {"sites.dat"}, "", 1, FatalReportPattern("Disk full", 200, kPatchsumModule),
                  {{"PATCHSUM.DAT", RepeatedReport(kWorkedReport, 60).substr(0, kFileSizeLimit)}},
                  Limit(RLIMIT_FSIZE, kFileSizeLimit)},
         // HULREP takes the error to its unit prompt, which has no answer left.
         FileCase{"Hulrep", kHulrep, {{"sites.dat", RepeatedYears(kMetresSites, 60)}},
-                 {"sites.dat"}, "M\n", 1, Fatal("Input past end of file", 150, kHulrepModule),
+                 {"sites.dat"}, "M\n", 1, FatalReportPattern("Input past end of file", 150, kHulrepModule),
                  {{"HULREP.DAT", RepeatedReport(kMetresReport, 60).substr(0, kFileSizeLimit)}},
                  Limit(RLIMIT_FSIZE, kFileSizeLimit)}),
     Label());
@@ -264,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The unit prompt meets the end of the input at once, never the
         // site file's first line (which would answer it).
         FileCase{"HulrepInput", kHulrep, {{"sites.dat", "M\r\n" + kMetresSites}}, {"sites.dat"},
-                 "", 1, Fatal("Input past end of file", 100, kHulrepModule),
+                 "", 1, FatalReportPattern("Input past end of file", 100, kHulrepModule),
                  {{"HULREP.DAT", kMissing}}, Close({0})}),
     Label());
 
@@ -286,10 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
     OutOfMemory, FileSafety,
     ::testing::Values(
         FileCase{"Patchsum", kPatchsum, {{"sites.dat", kWorkedSites + kHugeYear}}, {"sites.dat"}, "",
-                 1, Fatal("Out of memory", 200, kPatchsumModule), {{"PATCHSUM.DAT", kWorkedReport}},
+                 1, FatalReportPattern("Out of memory", 200, kPatchsumModule), {{"PATCHSUM.DAT", kWorkedReport}},
                  Limit(RLIMIT_AS, kAddressSpace), true},
         FileCase{"Hulrep", kHulrep, {{"sites.dat", kMetresSites + kHugeYear}}, {"sites.dat"},
-                 "M\n", 1, Fatal("Input past end of file", 150, kHulrepModule),
+                 "M\n", 1, FatalReportPattern("Input past end of file", 150, kHulrepModule),
                  {{"HULREP.DAT", kMetresReport}}, Limit(RLIMIT_AS, kAddressSpace), true}),
     Label());
 #endif
@@ -321,7 +318,7 @@ TEST(OutOfMemoryRoute, BadAllocIsError7) {
     });
     EXPECT_EQ(status, trapped ? textio::kExitNormal : textio::kExitFatal);
     EXPECT_EQ(handled, trapped ? 7 : 0);
-    EXPECT_THAT(report, MatchesRegex(trapped ? "" : Fatal("Out of memory", 50, "TOY     ")));
+    EXPECT_THAT(report, MatchesRegex(trapped ? "" : FatalReportPattern("Out of memory", 50, "TOY     ")));
   }
   textio::SetReportHooks({});
 }
@@ -346,12 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"Patchsum", kPatchsum,
                  {{"sites.dat", kWorkedSites}, {"PATCHSUM.DAT", "another run's report\r\n"}},
-                 {"sites.dat"}, "", 1, Fatal("Permission denied", 200, kPatchsumModule),
+                 {"sites.dat"}, "", 1, FatalReportPattern("Permission denied", 200, kPatchsumModule),
                  {{"PATCHSUM.DAT", "another run's report\r\n"}}, HoldLock("PATCHSUM.DAT")},
         // HULREP takes it to its unit prompt, which has no answer left.
         FileCase{"Hulrep", kHulrep,
                  {{"sites.dat", kMetresSites}, {"out.rep", "another run's report\r\n"}}, {},
-                 "sites.dat\nout.rep\nM\n", 1, Fatal("Input past end of file", 150, kHulrepModule),
+                 "sites.dat\nout.rep\nM\n", 1, FatalReportPattern("Input past end of file", 150, kHulrepModule),
                  {{"out.rep", "another run's report\r\n"}}, HoldLock("out.rep")}),
     Label());
 
@@ -437,14 +434,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"first.dat"}, {"second.dat"}},
                        {"", ""},
                        "PATCHSUM.DAT",
-                       Fatal("Permission denied", 200, kPatchsumModule)},
+                       FatalReportPattern("Permission denied", 200, kPatchsumModule)},
         ConcurrentCase{"Hulrep",
                        kHulrep,
                        {RepeatedYears(kMetresSites, kManyYears), RepeatedYears(kWorkedSites, kManyYears)},
                        {{}, {}},
                        {"first.dat\nout.rep\nM\n", "second.dat\nout.rep\nM\n"},
                        "out.rep",
-                       Fatal("Input past end of file", 150, kHulrepModule)}),
+                       FatalReportPattern("Input past end of file", 150, kHulrepModule)}),
     [](const auto& info) { return info.param.label; });
 
 }  // namespace

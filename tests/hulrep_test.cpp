@@ -21,8 +21,7 @@ ProgramCase Report(std::string label, const std::string& fixture, std::vector<st
 ProgramCase Error(std::string label, std::string sites, std::string input, const std::string& message, int line,
                   std::optional<std::string> report = std::nullopt) {
   return Fatal(std::move(label), kHulrep, std::move(sites), {"sites.dat"}, std::move(input), kDefaultReport,
-               "\r\n" + message + (line != 0 ? " in line " + std::to_string(line) + " of" : " in") +
-                   " module HULREP  " + kErrorAddress, std::move(report));
+               FatalReportPattern(message, line, "HULREP  "), std::move(report));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,8 +20,7 @@ ProgramCase Report(std::string label, const std::string& fixture, std::vector<st
 ProgramCase Error(std::string label, std::string sites, std::vector<std::string> args, std::string input,
                   const std::string& message, int line, std::optional<std::string> report = std::nullopt) {
   return Fatal(std::move(label), kPatchsum, std::move(sites), std::move(args), std::move(input), kReport,
-               "\r\n" + message + (line != 0 ? " in line " + std::to_string(line) + " of" : " in") +
-                   " module PATCHSUM" + kErrorAddress, std::move(report));
+               FatalReportPattern(message, line, "PATCHSUM"), std::move(report));
 }
 
 ProgramCase WithOldReport(ProgramCase c) {

@@ -74,7 +74,4 @@ TEST_P(ProgramRun, StatusOutputAndReport) {
 
 inline std::string CaseName(const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.label; }
 
-// The address that ends a fatal error report's line.
-inline const std::string kErrorAddress = " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-
 }  // namespace testing_support

@@ -150,4 +150,12 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   return result;
 }
 
+// The pattern of a fatal error report as a program writes it on standard
+// output: the message, the numbered line (none when `line` is 0), the module
+// name in its 8 columns, and any address.
+inline std::string FatalReportPattern(const std::string& message, int line, const std::string& module) {
+  return "\r\n" + message + (line != 0 ? " in line " + std::to_string(line) + " of" : " in") +
+         " module " + module + " at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
 }  // namespace testing_support

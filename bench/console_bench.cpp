@@ -15,7 +15,7 @@
 
 #include "bench/terminal_child.hpp"
 #include "textio/console/console.hpp"
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 #include "textio/format/print.hpp"
 #include "textio/console/screen.hpp"
 #include "textio/console/screen_view.hpp"

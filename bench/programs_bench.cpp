@@ -49,7 +49,7 @@
 #include "core/sitefile.hpp"
 #include "core/year.hpp"
 #include "patchsum/params.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "textio/files/files.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "textio/arith/arith.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace core {
 

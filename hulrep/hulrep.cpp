@@ -8,7 +8,7 @@
 #include "core/sitefile.hpp"
 #include "hulrep/params.hpp"
 #include "hulrep/report.hpp"
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 #include "textio/console/console.hpp"
 #include "textio/files/files.hpp"
 #include "textio/format/print.hpp"

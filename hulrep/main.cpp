@@ -3,7 +3,7 @@
 // columns.
 #include "core/cmdline.hpp"
 #include "hulrep/hulrep.hpp"
-#include "textio/arith/startup.hpp"
+#include "textio/run/startup.hpp"
 #include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // acres, written to PATCHSUM.DAT in print zones.
 #include "core/cmdline.hpp"
 #include "patchsum/patchsum.hpp"
-#include "textio/arith/startup.hpp"
+#include "textio/run/startup.hpp"
 #include "textio/console/console.hpp"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "core/sitefile.hpp"
 #include "patchsum/params.hpp"
 #include "patchsum/report.hpp"
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 #include "textio/console/console.hpp"
 #include "textio/files/files.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "core/hull.hpp"
 #include "core/sitefile.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace sitehull {
 namespace {

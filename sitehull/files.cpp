@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "textio/files/files.hpp"
 
 namespace sitehull {

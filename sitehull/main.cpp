@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "sitehull/command.hpp"
-#include "textio/arith/startup.hpp"
+#include "textio/run/startup.hpp"
 
 int main(int argc, char** argv) {
   // Closed standard descriptors on /dev/null, so that no file opened here

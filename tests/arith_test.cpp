@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -10,8 +10,8 @@
 
 #include "textio/console/console.hpp"
 #include "textio/console/console_access.hpp"
-#include "textio/arith/mainflow.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/mainflow.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -20,7 +20,7 @@
 #include "patchsum/params.hpp"
 #include "tests/exact_reference.hpp"
 #include "tests/random_sites.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -1,7 +1,7 @@
 #pragma once
 // The number of the run-time error that an action raises, or 0 when it
 // raises none: the one way the tests ask for an error.
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace testing_support {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/run_program.hpp"
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

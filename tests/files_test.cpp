@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "textio/files/channel.hpp"
-#include "textio/arith/mainflow.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/mainflow.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 #include "tests/unprivileged.hpp"
 

@@ -1,4 +1,4 @@
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "tests/memory_target.hpp"
 #include "textio/format/parsenumber.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -7,7 +7,7 @@
 #include "textio/console/console.hpp"
 #include "textio/console/console_access.hpp"
 #include "textio/format/print.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
 
 namespace textio {

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "textio/console/console.hpp"
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 #include "textio/format/print.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 using namespace textio;
 

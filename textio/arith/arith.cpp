@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "textio/arith/ext.hpp"
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "textio/arith/mainflow.hpp"
-#include "textio/arith/runerror.hpp"
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/mainflow.hpp"
+#include "textio/run/runerror.hpp"
+#include "textio/run/stopsignal.hpp"
 #include "textio/console/console_access.hpp"
 #include "textio/console/cp437.hpp"
 #include "textio/console/editor.hpp"

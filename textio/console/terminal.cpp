@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "textio/arith/signal_actions.hpp"
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/signal_actions.hpp"
+#include "textio/run/stopsignal.hpp"
 
 // Control sequences sent to the terminal (VT100 / ECMA-48, as few as
 // possible; the screen view composes them):

@@ -7,8 +7,8 @@
 #include <exception>
 #include <utility>
 
-#include "textio/arith/runerror.hpp"
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/runerror.hpp"
+#include "textio/run/stopsignal.hpp"
 #include "textio/files/system_errors.hpp"
 
 namespace textio {

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 #include "textio/format/utf8.hpp"
 
 namespace textio {

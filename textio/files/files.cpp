@@ -12,9 +12,9 @@
 #include "textio/files/filename.hpp"
 #include "textio/files/line_builder.hpp"
 #include "textio/files/system_errors.hpp"
-#include "textio/arith/mainflow.hpp"
-#include "textio/arith/runerror.hpp"
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/mainflow.hpp"
+#include "textio/run/runerror.hpp"
+#include "textio/run/stopsignal.hpp"
 
 namespace textio {
 namespace {

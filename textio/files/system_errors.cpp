@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 namespace {

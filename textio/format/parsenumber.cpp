@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 namespace textio {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/arith/mainflow.hpp"
+#include "textio/run/mainflow.hpp"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/arith/runerror.hpp"
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/runerror.hpp"
+#include "textio/run/stopsignal.hpp"
 
 namespace textio {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/arith/startup.hpp"
+#include "textio/run/startup.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "textio/arith/signal_actions.hpp"
+#include "textio/run/signal_actions.hpp"
 
 namespace textio {
 namespace {

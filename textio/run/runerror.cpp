@@ -1,4 +1,4 @@
-#include "textio/arith/runerror.hpp"
+#include "textio/run/runerror.hpp"
 
 #include <array>
 #include <utility>

@@ -1,11 +1,11 @@
-#include "textio/arith/stopsignal.hpp"
+#include "textio/run/stopsignal.hpp"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "textio/arith/signal_actions.hpp"
+#include "textio/run/signal_actions.hpp"
 
 namespace textio {
 namespace {

@@ -12,17 +12,12 @@ namespace {
 using textio::RunErrorSignal;
 namespace err = textio::err;
 
-// The core's fixed work array: what a set of points is evaluated in, the
-// rest of it (0, 0) as the programs leave it. Raises error 9 for more
-// points than it holds.
-void Load(std::span<const Point> points, core::PointArray& work) {
-  work.Fill(Point{});
-  for (std::size_t i = 0; i < points.size(); ++i) work(static_cast<int>(i) + 1) = points[i];
-}
-
-void CopyPoints(const core::PointArray& points, int count, std::vector<Point>& copy) {
-  copy.clear();
-  for (int i = 1; i <= count; ++i) copy.push_back(points(i));
+// The points to evaluate, copied into `work` with the one slot after them
+// that the hull's sentinel takes.
+std::span<Point> Load(std::span<const Point> points, std::vector<Point>& work) {
+  work.assign(points.begin(), points.end());
+  work.emplace_back();
+  return work;
 }
 
 std::string ShareErrorText(int number) {
@@ -36,17 +31,14 @@ std::string ShareErrorText(int number) {
 
 void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
   const std::span<const Point> sites = source.Sites();
-  const auto n = static_cast<INTEGER>(sites.size());
-  core::PointArray work;
+  std::vector<Point> work, total_hull;
   Point scratch;
-  std::vector<Point> total_hull;
   SINGLE total_area = 0;
   try {
+    total_area = core::TotalArea(Load(sites, work), sites.size(), scratch, rules.params);
     // The hull of all sites as the total's computation builds it.
-    Load(sites, work);
-    total_area = core::TotalArea(n, work, scratch, rules.params);
-    Load(sites, work);
-    CopyPoints(work, core::WrapHull(work, scratch, n), total_hull);
+    const std::size_t m = core::WrapHull(Load(sites, work), sites.size(), scratch);
+    total_hull.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(m));
   } catch (const RunErrorSignal& error) {
     throw SiteFileError{1, "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
   }
@@ -58,18 +50,18 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
     YearView view;
     view.line = record.line;
     view.year = record.label;
-    view.fires = static_cast<INTEGER>(record.flagged.size());
+    view.fires = static_cast<std::int64_t>(record.flagged.size());
     view.flagged = record.flagged;
     bool share_stage = false;
     try {
-      Load(record.flagged, work);
       core::YearOutcome outcome;
-      view.area = core::EvaluateYear(view.fires, work, scratch, rules.params, &outcome);
+      view.area = core::EvaluateYear(Load(record.flagged, work), record.flagged.size(), scratch, rules.params,
+                                     &outcome);
       share_stage = true;
       view.share = rules.Share(view.area, total_area);
       view.rule = outcome.rule;
       view.vertices = outcome.vertices;
-      CopyPoints(work, outcome.vertices, shape);
+      shape.assign(work.begin(), work.begin() + outcome.vertices);
     } catch (const RunErrorSignal& error) {
       throw SiteFileError{record.line, "year record " + std::string(record.label) + ": " +
                                            (share_stage ? ShareErrorText(error.number)

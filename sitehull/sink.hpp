@@ -3,6 +3,7 @@
 // take the sites and their total, then every year as it is evaluated, and
 // write as they go, so a run of 100,000 years needs no more memory than one
 // of ten.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,11 +29,11 @@ struct SiteSet {
 struct YearView {
   std::uint64_t line = 0;  // its place in the input
   std::string_view year;   // its label, field 1 of the record as written
-  INTEGER fires = 0;       // its flagged sites
+  std::int64_t fires = 0;  // its flagged sites
   SINGLE area = 0;
   SINGLE share = 0;
   core::YearRule rule = core::YearRule::kNone;
-  INTEGER vertices = 0;
+  std::int64_t vertices = 0;
   // What decided the area: the hull's vertices in order, the strip's two
   // sites, the single site, or nothing.
   std::span<const Point> shape;

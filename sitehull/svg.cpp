@@ -150,7 +150,7 @@ std::string ShareText(SINGLE share, const Rules& rules) {
   return FixedText(rules.Percent(share), 1) + "% of the total";
 }
 
-std::string FiresText(int fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
+std::string FiresText(std::int64_t fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
 
 std::string RuleText(core::YearRule rule) {
   switch (rule) {

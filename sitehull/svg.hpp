@@ -28,7 +28,7 @@ class SvgWriter final : public YearSink {
   // What a panel shows of one year.
   struct Panel {
     std::string year;
-    INTEGER fires;
+    std::int64_t fires;
     SINGLE area;
     SINGLE share;
     core::YearRule rule;

@@ -44,22 +44,31 @@ bool SiteReader::NextYearRecord(std::string& line) {
 
 namespace {
 
-SINGLE ParseCoordinate(std::string_view field) {
-  return Store(Ext(textio::ParseNumber(field)));
+// A coordinate's text as its nearest double, and that double stored.
+struct Coordinate {
+  double written;
+  SINGLE stored;
+};
+
+Coordinate ParseCoordinate(std::string_view field) {
+  const double written = textio::ParseNumber(field);
+  return {written, Store(Ext(written))};
 }
 
 }  // namespace
 
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work, Fields& fields) {
+                     PointArray& work, Fields& fields, WrittenArray* written) {
   INTEGER n = 0;
   do {
     n = Wrap(n + 1);
     fields.Split(line);
-    const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
+    const Coordinate x = ParseCoordinate(fields.First());
+    const Coordinate y = ParseCoordinate(fields.Second());
     if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
-    sites(n) = site;
-    work(n) = site;
+    sites(n) = Point{x.stored, y.stored};
+    work(n) = sites(n);
+    if (written != nullptr) (*written)(n) = WrittenPoint{x.written, y.written};
     fields.Keep(line);
     reader.ReadLine(line);
   } while (!line.empty());
@@ -87,7 +96,7 @@ void ReadFirstLine(SiteData& data) {
 }
 
 void ReadSites(SiteData& data) {
-  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, data.fields);
+  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, data.fields, &data.written);
 }
 
 void ComputeTotalArea(SiteData& data, const YearParams& params) {

@@ -64,6 +64,7 @@ struct SiteData {
   std::string line;  // the line read last
   INTEGER n = 0;     // sites in the site list
   PointArray sites;
+  WrittenArray written;  // the sites as written, beside their stored values
   PointArray work;
   Fields fields;
   Point scratch;
@@ -102,14 +103,15 @@ bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
 // Reads the site list. `line` must hold the file's first line, which is site
 // 1 whatever it holds; each line is split into `fields` and site i is
 // (ParseNumber(field 1), ParseNumber(field 2)), each stored as a SINGLE,
-// into sites(i) and work(i). Stops after reading the first line of length 0
+// into sites(i) and work(i), and the parsed doubles before that rounding,
+// when `written` is given, into written(i). Stops after reading the first line of length 0
 // (a line of blanks is a site), which is then in `line`. Returns N >= 1.
 //
 // Errors: 9 when site 100 would be stored (the hull needs work(N + 1));
 // 62 when the file ends before the separator; ParseNumber's 6 and 13; 6 for
 // a coordinate beyond the SINGLE range.
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work, Fields& fields);
+                     PointArray& work, Fields& fields, WrittenArray* written = nullptr);
 
 // Splits the year record `line` into `fields` and copies, in site order, the
 // sites c - 1 whose flag, field c for c = 2..n + 1, is exactly "1", from

@@ -77,7 +77,7 @@ struct TrueHull::Exact {
 TrueHull::TrueHull() : exact_(std::make_unique<Exact>()) {}
 TrueHull::~TrueHull() = default;
 
-void TrueHull::Build(std::span<const PlanePoint> points) {
+void TrueHull::Build(std::span<const WrittenPoint> points) {
   Exact& e = *exact_;
   e.points.clear();
   e.indices.clear();
@@ -103,7 +103,7 @@ double TrueHull::Area(UnitRatio ratio) {
   Exact& e = *exact_;
   e.dx.clear();
   e.dy.clear();
-  for (const PlanePoint& p : corners_) {
+  for (const WrittenPoint& p : corners_) {
     e.dx.push_back(DyadicOf(p.x));
     e.dy.push_back(DyadicOf(p.y));
   }

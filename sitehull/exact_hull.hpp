@@ -11,14 +11,11 @@
 #include <span>
 #include <vector>
 
+#include "core/arrays.hpp"
+
 namespace sitehull {
 
-// A site as written in the file, read to the nearest double.
-struct PlanePoint {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const PlanePoint&, const PlanePoint&) = default;
-};
+using core::WrittenPoint;
 
 // Square coordinate units in one reported area unit, as an exact ratio
 // (43560 square feet in an acre; 10^12 / 9290304 square feet in a hectare).
@@ -40,7 +37,7 @@ class TrueHull {
   // are then indices into `points`, counterclockwise from the lowest vertex
   // (the leftmost of several): none for no points, one for points all at one
   // place, the two ends for points on one line.
-  void Build(std::span<const PlanePoint> points);
+  void Build(std::span<const WrittenPoint> points);
   std::span<const std::size_t> vertices() const { return vertices_; }
 
   // The area of the hull built last in the unit of `ratio`: the exact area
@@ -51,7 +48,7 @@ class TrueHull {
  private:
   struct Exact;  // the big-number buffers
   std::vector<std::size_t> vertices_;
-  std::vector<PlanePoint> corners_;  // the vertices' points, for the area
+  std::vector<WrittenPoint> corners_;  // the vertices' points, for the area
   std::unique_ptr<Exact> exact_;
 };
 

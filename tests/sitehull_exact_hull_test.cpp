@@ -18,7 +18,7 @@
 
 namespace {
 
-using sitehull::PlanePoint;
+using sitehull::WrittenPoint;
 using sitehull::TrueHull;
 using sitehull::UnitRatio;
 
@@ -26,22 +26,22 @@ constexpr UnitRatio kSquareUnits{1, 1};
 constexpr UnitRatio kAcres{43560, 1};
 constexpr UnitRatio kHectaresOfFeet{1000000000000, 9290304};
 
-mpq_class Cross(const PlanePoint& o, const PlanePoint& a, const PlanePoint& b) {
+mpq_class Cross(const WrittenPoint& o, const WrittenPoint& a, const WrittenPoint& b) {
   return (mpq_class(a.x) - o.x) * (mpq_class(b.y) - o.y) - (mpq_class(a.y) - o.y) * (mpq_class(b.x) - o.x);
 }
 
 // The extreme points counterclockwise from the lowest (then leftmost).
-std::vector<PlanePoint> ReferenceHull(std::vector<PlanePoint> points) {
-  std::sort(points.begin(), points.end(), [](const PlanePoint& a, const PlanePoint& b) {
+std::vector<WrittenPoint> ReferenceHull(std::vector<WrittenPoint> points) {
+  std::sort(points.begin(), points.end(), [](const WrittenPoint& a, const WrittenPoint& b) {
     return a.y != b.y ? a.y < b.y : a.x < b.x;
   });
   points.erase(std::unique(points.begin(), points.end()), points.end());
   if (points.size() < 2) return points;
   // The monotone chain, by y: the right side going up, the left coming down.
-  std::vector<PlanePoint> hull;
+  std::vector<WrittenPoint> hull;
   for (int pass = 0; pass < 2; ++pass) {
     const std::size_t base = hull.size();
-    for (const PlanePoint& p : points) {
+    for (const WrittenPoint& p : points) {
       while (hull.size() >= base + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
       hull.push_back(p);
     }
@@ -51,11 +51,11 @@ std::vector<PlanePoint> ReferenceHull(std::vector<PlanePoint> points) {
   return hull;
 }
 
-mpq_class ReferenceArea(const std::vector<PlanePoint>& hull, UnitRatio ratio) {
+mpq_class ReferenceArea(const std::vector<WrittenPoint>& hull, UnitRatio ratio) {
   mpq_class twice = 0;
   for (std::size_t i = 0; i < hull.size(); ++i) {
-    const PlanePoint& a = hull[i];
-    const PlanePoint& b = hull[(i + 1) % hull.size()];
+    const WrittenPoint& a = hull[i];
+    const WrittenPoint& b = hull[(i + 1) % hull.size()];
     twice += mpq_class(a.x) * b.y - mpq_class(b.x) * a.y;
   }
   return twice * mpz_class(std::to_string(ratio.denominator)) / (2 * mpz_class(std::to_string(ratio.numerator)));
@@ -68,16 +68,16 @@ bool IsNearest(double value, const mpq_class& q) {
   return below <= q && q <= above;
 }
 
-std::vector<PlanePoint> Corners(const TrueHull& hull, const std::vector<PlanePoint>& points) {
-  std::vector<PlanePoint> corners;
+std::vector<WrittenPoint> Corners(const TrueHull& hull, const std::vector<WrittenPoint>& points) {
+  std::vector<WrittenPoint> corners;
   for (std::size_t i : hull.vertices()) corners.push_back(points[i]);
   return corners;
 }
 
 struct ExactCase {
   std::string label;
-  std::vector<PlanePoint> points;
-  std::vector<PlanePoint> hull;
+  std::vector<WrittenPoint> points;
+  std::vector<WrittenPoint> hull;
   double area;  // in square units, exact
   friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.label; }
 };
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 // A site set from the generator, as doubles of its texts.
-std::vector<PlanePoint> AsWritten(const std::vector<testing_support::Site>& sites) {
-  std::vector<PlanePoint> points;
+std::vector<WrittenPoint> AsWritten(const std::vector<testing_support::Site>& sites) {
+  std::vector<WrittenPoint> points;
   for (const auto& site : sites) {
     points.push_back({std::strtod(site.x.text.c_str(), nullptr), std::strtod(site.y.text.c_str(), nullptr)});
   }
@@ -138,10 +138,10 @@ TEST(TrueHull, AgreesWithTheExactReferenceOnRandomSets) {
   TrueHull hull;
   const long cases = testing_support::CaseCount("SITEHULL_EXACT_SETS", 20000);
   for (long i = 0; i < cases; ++i) {
-    const std::vector<PlanePoint> points = AsWritten(random.Sites(random.Count()));
+    const std::vector<WrittenPoint> points = AsWritten(random.Sites(random.Count()));
     SCOPED_TRACE("set " + std::to_string(i));
     hull.Build(points);
-    const std::vector<PlanePoint> expected = ReferenceHull(points);
+    const std::vector<WrittenPoint> expected = ReferenceHull(points);
     ASSERT_EQ(Corners(hull, points), expected);
     for (UnitRatio ratio : {kSquareUnits, kAcres, kHectaresOfFeet}) {
       const double area = hull.Area(ratio);

@@ -12,15 +12,33 @@ using CgalPoint = Kernel::Point_2;
 
 CgalPoint AsCgal(const Point& p) { return CgalPoint(p.x, p.y); }
 
+// The vertices of a closed polygon without repeats next to each other.
+void WithoutRepeats(std::span<const Point> polygon, std::vector<Point>& vertices) {
+  vertices.clear();
+  for (const Point& p : polygon) {
+    if (vertices.empty() || !(vertices.back() == p)) vertices.push_back(p);
+  }
+  while (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
+}
+
+// Whether `a` is `b` from another starting vertex.
+bool SameCycle(const std::vector<Point>& a, const std::vector<Point>& b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  const std::size_t start = static_cast<std::size_t>(std::find(a.begin(), a.end(), b.front()) - a.begin());
+  if (start == a.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (!(a[(start + i) % a.size()] == b[i])) return false;
+  }
+  return true;
+}
+
 // The outline of a closed polygon: its vertices without repeats next to
 // each other and without those that lie straight between their neighbours
 // (decided exactly), so that two polygons tracing one outline compare equal.
 std::vector<Point> Outline(std::span<const Point> polygon) {
   std::vector<Point> outline;
-  for (const Point& p : polygon) {
-    if (outline.empty() || !(outline.back() == p)) outline.push_back(p);
-  }
-  while (outline.size() > 1 && outline.back() == outline.front()) outline.pop_back();
+  WithoutRepeats(polygon, outline);
   // Each removal gives two vertices new neighbours: look again from the start.
   for (bool removed = true; removed && outline.size() >= 3;) {
     removed = false;
@@ -39,15 +57,12 @@ std::vector<Point> Outline(std::span<const Point> polygon) {
 }  // namespace
 
 bool LegacyHullDiffers(std::span<const Point> legacy, std::span<const Point> truth) {
-  const std::vector<Point> a = Outline(legacy);
-  const std::vector<Point> b = Outline(truth);
-  if (a.size() != b.size()) return true;
-  if (a.empty()) return false;
-  const auto start = std::find(a.begin(), a.end(), b.front());
-  if (start == a.end()) return true;
-  std::vector<Point> turned(start, a.end());
-  turned.insert(turned.end(), a.begin(), start);
-  return turned != b;
+  // Nearly always the wrapping found the very vertices: no predicate needed.
+  static thread_local std::vector<Point> a, b;
+  WithoutRepeats(legacy, a);
+  WithoutRepeats(truth, b);
+  if (SameCycle(a, b)) return false;
+  return !SameCycle(Outline(legacy), Outline(truth));
 }
 
 }  // namespace sitehull

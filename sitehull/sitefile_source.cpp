@@ -76,6 +76,8 @@ std::span<const Point> SiteFileSource::Sites() {
     throw SiteFileError{std::max<std::uint64_t>(data_.reader.LineNumber(), 1), ErrorText(stage, error.number)};
   }
   CopyPoints(data_.sites, data_.n, sites_);
+  written_.clear();
+  for (int i = 1; i <= data_.n; ++i) written_.push_back(data_.written(i));
   return sites_;
 }
 
@@ -90,9 +92,16 @@ bool SiteFileSource::NextYear(YearRecord& record) {
   }
   CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
   CopyPoints(data_.work, year.k, flagged_);
+  // The same selection as site numbers: the flags are still those of this
+  // record's fields.
+  flagged_sites_.clear();
+  for (int c = 2; c <= data_.n + 1; ++c) {
+    if (data_.fields.IsOne(c)) flagged_sites_.push_back(static_cast<std::uint32_t>(c - 2));
+  }
   record.line = data_.reader.LineNumber();
   record.label = year.field1;
   record.flagged = flagged_;
+  record.flagged_sites = flagged_sites_;
   return true;
 }
 

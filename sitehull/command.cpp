@@ -14,6 +14,7 @@
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
 #include "sitehull/geojson.hpp"
+#include "sitehull/chart.hpp"
 #include "sitehull/svg.hpp"
 #include "sitehull/table.hpp"
 #include "textio/files/files.hpp"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int kInputChannel = 1;
 
-enum class Command { kTable, kGeoJson, kSvg };
+enum class Command { kTable, kGeoJson, kSvg, kChart };
 
 struct Options {
   Command command = Command::kTable;
@@ -37,6 +38,7 @@ struct Options {
   Unit unit = Unit::kFeet;
   TableFormat format = TableFormat::kCsv;
   std::optional<std::string> year;
+  std::optional<YearRange> years;
 };
 
 // A bad combination of options that the parser itself does not see.
@@ -111,6 +113,9 @@ std::unique_ptr<YearSink> MakeWriter(const Options& options, const Rules& rules,
       return std::make_unique<TableWriter>(out, rules, options.format);
     case Command::kGeoJson:
       return std::make_unique<GeoJsonWriter>(out, rules);
+    case Command::kChart:
+      return std::make_unique<ChartWriter>(out, rules, options.site_file == "-" ? "standard input" : options.site_file,
+                                           options.years);
     case Command::kSvg:
       break;
   }
@@ -162,9 +167,21 @@ int RunCommand(int argc, char** argv) {
       ->option_text("YEAR");
   svg->callback([&options] { options.command = Command::kSvg; });
 
+  CLI::App* chart = app.add_subcommand("chart", "A chart of every year's area and fires over the record");
+  AddCommonOptions(*chart, options);
+  chart->add_option_function<std::string>(
+           "--years",
+           [&options](const std::string& text) {
+             options.years = ParseYearRange(text);
+             if (!options.years) throw CLI::ValidationError("--years", "'" + text + "' is not FROM-TO");
+           },
+           "Only the records whose year field begins with a number from FROM to TO")
+      ->option_text("FROM-TO");
+  chart->callback([&options] { options.command = Command::kChart; });
+
   // CLI11 would only say that a command is missing.
   const auto is_command = [&](const std::string& word) {
-    return word == table->get_name() || word == geojson->get_name() || word == svg->get_name();
+    return word == table->get_name() || word == geojson->get_name() || word == svg->get_name() || word == chart->get_name();
   };
   if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1])) {
     return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "' (commands: table, geojson, svg)");
@@ -186,6 +203,8 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitBadFile, options.site_file + ':' + std::to_string(error.line) + ": " + error.message);
   } catch (const NoSuchYear& error) {
     return Fail(kExitBadFile, options.site_file + ": no year record has the year " + error.year);
+  } catch (const NoYearInRange& error) {
+    return Fail(kExitBadFile, options.site_file + ": no year record in " + error.range.Text());
   } catch (const std::bad_alloc&) {
     return Fail(kExitBadFile, "out of memory");
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "sitehull/files.hpp"
 #include "sitehull/text.hpp"
 #include "sitehull/ticks.hpp"
 
@@ -127,12 +128,6 @@ std::vector<AxisLabel> YearLabels(const std::vector<ChartYear>& years, double le
   return SpacedLabels(candidates, kLabelGap, 2, picture_width - 2);
 }
 
-double SharePercent(const Rules& rules, SINGLE share) {
-  return rules.set == RuleSet::kHulrep ? share : static_cast<double>(share) * 100.0;
-}
-
-std::string AreaUnitShort(const Rules& rules) { return rules.set == RuleSet::kPatchsum ? "acres" : "ha"; }
-
 }  // namespace
 
 void Chart::Add(const YearView& year) {
@@ -144,8 +139,8 @@ void Chart::Add(const YearView& year) {
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;
   kept.exact_area = std::numeric_limits<float>::quiet_NaN();
-  kept.share_percent = static_cast<float>(SharePercent(rules_, year.share));
-  kept.fires = year.fires;
+  kept.share_percent = static_cast<float>(rules_.Percent(year.share));
+  kept.fires = static_cast<std::int32_t>(std::min<std::int64_t>(year.fires, INT32_MAX));
   years_.push_back(std::move(kept));
 }
 
@@ -172,7 +167,7 @@ void Chart::Draw(std::string& text, SvgKind kind) const {
   const ValueAxis area{NiceTicks(most_area, false), area_top, kAreaHeight};
   const ValueAxis fires{NiceTicks(most_fires, true), area_top, kAreaHeight};
   const ValueAxis share{NiceTicks(total_share, false), share_top, kShareHeight};
-  const std::string unit = AreaUnitShort(rules_);
+  const std::string unit(rules_.area_symbol);
 
   // The title and the legend.
   svg.Text(kLeft, 26, 16,
@@ -278,8 +273,21 @@ void ChartWriter::Year(const YearView& year) {
 }
 
 void ChartWriter::End() {
-  if (years_ && chart_.size() == 0) throw NoYearInRange{*years_};
+  if (years_ && chart_.size() == 0) throw SinkError{"no year record in " + years_->Text()};
   chart_.Draw(out_.text(), SvgKind::kDocument);
+}
+
+}  // namespace sitehull
+
+namespace sitehull {
+
+std::optional<YearRange> YearsOption(const OptionValues& options) {
+  const auto given = options.Find("--years");
+  return given ? ParseYearRange(*given) : std::nullopt;
+}
+
+std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context) {
+  return std::make_unique<ChartWriter>(context.out, context.rules, context.title, YearsOption(context.options));
 }
 
 }  // namespace sitehull

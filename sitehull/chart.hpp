@@ -9,12 +9,12 @@
 // With more records than the plot has room for, a column stands for a run
 // of records and shows the largest of their values.
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sitehull/evaluate.hpp"
-#include "sitehull/files.hpp"
+#include "sitehull/sink.hpp"
 #include "sitehull/svgmarkup.hpp"
 #include "sitehull/yearrange.hpp"
 
@@ -54,7 +54,7 @@ class ChartWriter final : public YearSink {
       : out_(out), chart_(rules, std::move(title)), years_(years) {}
   void Sites(const SiteSet&) override {}
   void Year(const YearView& year) override;
-  // Draws the chart; throws NoYearInRange when a range was asked for and no
+  // Draws the chart; throws SinkError when a range was asked for and no
   // record is in it.
   void End() override;
 
@@ -63,5 +63,11 @@ class ChartWriter final : public YearSink {
   Chart chart_;
   std::optional<YearRange> years_;
 };
+
+// The chart command's writer; its option --years chooses the range.
+std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context);
+
+// The range that --years gives, if any (the command line has checked it).
+std::optional<YearRange> YearsOption(const OptionValues& options);
 
 }  // namespace sitehull

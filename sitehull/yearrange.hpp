@@ -27,12 +27,3 @@ std::optional<std::int64_t> LeadingNumber(std::string_view field);
 std::optional<YearRange> ParseYearRange(std::string_view text);
 
 }  // namespace sitehull
-
-namespace sitehull {
-
-// A range of years that no record falls in.
-struct NoYearInRange {
-  YearRange range;
-};
-
-}  // namespace sitehull

@@ -223,7 +223,7 @@ void BM_YearEvaluationAlone(benchmark::State& state, Layout layout) {
   FlaggedYears flagged;
   try {
     flagged = ReadFlaggedYears(SiteFileDir(g_scratch, layout, years) / "sites.dat");
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     state.SkipWithError(("error " + std::to_string(error.number) + " reading the site file").c_str());
     return;
   }

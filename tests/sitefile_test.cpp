@@ -76,7 +76,7 @@ class SiteFileTest : public testing::Test {
         }
         EvaluateYear(year.k, data.work, data.scratch, params);
       }
-    } catch (const textio::RunErrorSignal& e) {
+    } catch (const textio::RunErrorRaised& e) {
       out += " | error " + std::to_string(e.number);
     }
     return out;

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         ReadOnePass(data, params);
         break;
-      } catch (const textio::RunErrorSignal&) {
+      } catch (const textio::RunErrorRaised&) {
       }
     }
     textio::CloseFiles();

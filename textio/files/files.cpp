@@ -53,7 +53,7 @@ void CloseAllAtEnd() {
     if (StopRequested()) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
-    } catch (const RunErrorSignal&) {
+    } catch (const RunErrorRaised&) {
     }
   }
 }

@@ -8,7 +8,7 @@ namespace core {
 
 using textio::Ext;
 using textio::Store;
-using textio::Wrap;
+using textio::WrapInteger;
 
 void SiteReader::ReadLine(std::string& line) {
   if (empty_ahead_ > 0) {
@@ -54,7 +54,7 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
                      PointArray& work, Fields& fields) {
   INTEGER n = 0;
   do {
-    n = Wrap(n + 1);
+    n = WrapInteger(n + 1);
     fields.Split(line);
     const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
     if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);

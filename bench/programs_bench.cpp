@@ -178,7 +178,7 @@ FlaggedYears ReadFlaggedYears(const fs::path& file) {
   core::SiteData data(1);
   core::ReadFirstLine(data);
   core::ReadSites(data);
-  core::Year year;
+  core::YearResult year;
   while (core::SelectNextYear(data, year)) {
     years.start.push_back(years.points.size());
     for (int i = 1; i <= year.k; ++i) years.points.push_back(data.work(i));

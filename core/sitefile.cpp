@@ -94,7 +94,7 @@ void ComputeTotalArea(SiteData& data, const YearParams& params) {
   data.total_area = TotalArea(data.n, data.work, data.scratch, params);
 }
 
-bool SelectNextYear(SiteData& data, Year& year) {
+bool SelectNextYear(SiteData& data, YearResult& year) {
   data.fields.Keep(data.line);
   if (!data.reader.NextYearRecord(data.line)) return false;
   year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
@@ -102,7 +102,7 @@ bool SelectNextYear(SiteData& data, Year& year) {
   return true;
 }
 
-bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
+bool EvaluateNextYear(SiteData& data, const YearParams& params, YearResult& year) {
   if (!SelectNextYear(data, year)) return false;
   year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
   return true;

@@ -31,7 +31,7 @@ RunningValues WriteReportHead(textio::Target& report, SINGLE total_area);
 // One year: the running values, the four screen lines (rows 14 to 16) and
 // the year's line of the report. The share fails with the division's error
 // when the total is 0, after the year and its area are written.
-void WriteYear(textio::Target& report, RunningValues& running, const core::Year& year,
+void WriteYear(textio::Target& report, RunningValues& running, const core::YearResult& year,
                SINGLE total_area);
 
 }  // namespace hulrep

@@ -80,7 +80,7 @@ std::span<const Point> SiteFileSource::Sites() {
 }
 
 bool SiteFileSource::NextYear(YearRecord& record) {
-  core::Year year;
+  core::YearResult year;
   try {
     if (!core::SelectNextYear(data_, year)) return false;
   } catch (const RunErrorRaised& error) {

@@ -55,7 +55,7 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
   INTEGER n = 0;
   do {
     n = WrapInteger(n + 1);
-    fields.Split(line);
+    SplitFields(line, fields);
     const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
     if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
     sites(n) = site;
@@ -68,7 +68,7 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
 
 INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
                            Fields& fields, PointArray& work) {
-  fields.Split(line);
+  SplitFields(line, fields);
   // Every site is written to the next free slot and kept there only when
   // flagged: about half the sites are, so a branch would guess wrong half
   // the time. Slot k + 1 <= c always exists.

@@ -14,9 +14,11 @@ using textio::SINGLE;
 
 // The values that run through the whole year loop.
 struct RunningValues {
+  // AreaSum: the areas of the years evaluated, minimums included, one
+  // rounding to SINGLE per addition.
   SINGLE area_sum = 0;
-  // Starts at 1 and is raised before it is shown: one more than the years
-  // evaluated so far.
+  // FireCount: starts at 1 and is raised before it is shown, so one more
+  // than the years evaluated so far (not the year's fires, K).
   SINGLE fire_count = 1;
 };
 

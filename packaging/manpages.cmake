@@ -37,7 +37,7 @@ foreach(source ${MANPAGE_SOURCES})
   sitehull_gzip(${roff} ${roff}.gz)
   list(APPEND MANPAGE_FILES ${roff}.gz)
   install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  if(GROFF)
+  if(BUILD_TESTING AND GROFF)
     # Any output at all (every warning enabled) fails the test.
     add_test(NAME manpage_${page} COMMAND ${GROFF} -man -ww -z ${roff})
     set_tests_properties(manpage_${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")

@@ -21,6 +21,11 @@ set(MANPAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
 foreach(source ${MANPAGE_SOURCES})
   get_filename_component(page ${source} NAME_WLE)  # patchsum.1
   get_filename_component(PROGRAM ${page} NAME_WLE)  # patchsum
+  # Only the pages of the programs this build makes (the folders of the
+  # programs are read before this one).
+  if(NOT TARGET ${PROGRAM})
+    continue()
+  endif()
   foreach(part ${MANUAL_PARTS})
     get_filename_component(name ${part} NAME_WE)
     string(TOUPPER "MANUAL_${name}" variable)

@@ -39,7 +39,7 @@ void OpenSiteFile(const std::string& name, int channel) {
   }
   try {
     textio::OpenInputDescriptor(fd, name, channel);
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     if (fd != STDIN_FILENO) ::close(fd);
     throw FileError{name, std::string(textio::ErrorMessage(error.number))};
   }

@@ -1,8 +1,6 @@
 #include "core/sitefile.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "patchsum/params.hpp"
 #include "textio/files/files.hpp"
 #include "tests/error_of.hpp"
+#include "tests/scratch_dir.hpp"
 
 namespace core {
 namespace {
@@ -28,17 +27,8 @@ struct Case {
 // their 8.3 form).
 class SiteFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/sfXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/SITES.DAT";
-  }
-  void TearDown() override {
-    textio::CloseFiles();
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { path_ = scratch_.path().string() + "/SITES.DAT"; }
+  void TearDown() override { textio::CloseFiles(); }
 
   void Open(const std::string& bytes) {
     std::ofstream(path_, std::ios::binary) << bytes;
@@ -120,7 +110,8 @@ class SiteFileTest : public testing::Test {
     EXPECT_EQ(TranscriptAnyCount(c.bytes), any_count ? *any_count : c.transcript);
   }
 
-  std::string dir_, path_;
+  testing_support::ScratchDir scratch_;
+  std::string path_;
 };
 
 TEST_F(SiteFileTest, SiteListLines) {

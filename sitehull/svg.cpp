@@ -76,8 +76,9 @@ class Drawing {
   void End() { text_ += "</svg>\n"; }
 
   void Text(double x, double y, double size, const std::string& content, const char* extra = "") {
-    text_ += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-size=\"" + Px(size) + '"' + extra + '>' +
-             XmlText(content) + "</text>\n";
+    text_ += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-size=\"" + Px(size) + '"' + extra + '>';
+    AppendXmlText(text_, content);
+    text_ += "</text>\n";
   }
   void Frame(const MapFrame& map) {
     text_ += "<rect x=\"" + Px(map.left) + "\" y=\"" + Px(map.top) + "\" width=\"" + Px(map.Width()) +

@@ -1,5 +1,6 @@
 #include "sitehull/text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "textio/format/utf8.hpp"
@@ -47,55 +48,73 @@ std::string ValidUtf8(std::string_view bytes) {
 }
 
 void AppendCsvField(std::string& out, std::string_view field, CellPolicy policy) {
-  std::string safe;
-  if (policy == CellPolicy::kSafe) {
+  // Neither the quote nor the escapes bring a comma, a quote, CR or LF: the
+  // field alone tells whether the cell needs quotes.
+  const bool quoted = field.find_first_of(",\"\r\n") != std::string_view::npos;
+  // Room for the whole cell at once: a long field is not copied as the text grows.
+  out.reserve(out.size() + field.size() + 3 +
+              (quoted ? static_cast<std::size_t>(std::count(field.begin(), field.end(), '"')) : 0));
+  if (quoted) out += '"';
+  const auto append = [&](std::string_view text) {
+    if (!quoted) {
+      out += text;
+      return;
+    }
+    for (const char c : text) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+  };
+  if (policy == CellPolicy::kRaw) {
+    append(field);
+  } else {
     if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
-      safe += '\'';
+      out += '\'';
     }
     ForEachCharacter(field, [&](char32_t code, std::string_view character) {
       if ((code < 0x20 && code != '\t' && code != '\r' && code != '\n') || code == 0x7F) {
-        AppendHex(safe, "\\x%02x", static_cast<unsigned>(code));
+        AppendHex(out, "\\x%02x", static_cast<unsigned>(code));
       } else {
-        safe += character;
+        append(character);
       }
     });
-    field = safe;
   }
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out.reserve(out.size() + field.size() + 2);
-  out += '"';
-  for (std::size_t at = 0;;) {
-    const std::size_t quote = field.find('"', at);
-    out += field.substr(at, quote == std::string_view::npos ? quote : quote + 1 - at);
-    if (quote == std::string_view::npos) break;
-    out += '"';
-    at = quote + 1;
-  }
-  out += '"';
+  if (quoted) out += '"';
 }
 
+namespace {
+
+// What a character becomes in a JSON string: its escape, or "" for itself.
+std::string_view JsonEscape(char32_t code, char (&hex)[16]) {
+  switch (code) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default:
+      if (code >= 0x20) return "";
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(code));
+      return hex;
+  }
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
+  char hex[16];
+  std::size_t size = 2;
+  ForEachCharacter(text, [&](char32_t code, std::string_view character) {
+    const std::string_view escape = JsonEscape(code, hex);
+    size += escape.empty() ? character.size() : escape.size();
+  });
+  out.reserve(out.size() + size);
   out += '"';
   ForEachCharacter(text, [&](char32_t code, std::string_view character) {
-    switch (code) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (code < 0x20) {
-          AppendHex(out, "\\u%04x", static_cast<unsigned>(code));
-        } else {
-          out += character;
-        }
-    }
+    const std::string_view escape = JsonEscape(code, hex);
+    out += escape.empty() ? character : escape;
   });
   out += '"';
 }

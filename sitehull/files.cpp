@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sitehull/temporary.hpp"
 #include "textio/files/files.hpp"
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
@@ -57,7 +56,7 @@ void OpenSiteFile(const std::string& name, int channel) {
   }
   try {
     textio::OpenInputDescriptor(fd, name, channel);
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     if (fd != STDIN_FILENO) ::close(fd);
     throw FileError{name, std::string(textio::ErrorMessage(error.number))};
   }
@@ -70,7 +69,8 @@ std::optional<struct stat> InputFile(const std::string& name) {
   return status;
 }
 
-Output::Output(std::string name, const std::optional<struct stat>& input) : name_(std::move(name)) {
+Output::Output(std::string name, const std::optional<struct stat>& input)
+    : name_(std::move(name)), input_(input) {
   if (name_ == "-") {
     struct stat status;
     if (input && ::fstat(STDOUT_FILENO, &status) == 0 && SameFile(status, *input)) throw OutputIsInput{};
@@ -113,7 +113,7 @@ void Output::MakeTemporary() {
     throw SystemError(name_, error);
   }
   temporary_ = pattern;
-  RemoveAtStop(temporary_);
+  removal_.Arm(temporary_);
   if (target_.placement != Placement::kReplace) return;
   if (!target_.existing) {
     ::fchmod(fd_, NewFileMode());
@@ -128,9 +128,9 @@ void Output::MakeTemporary() {
 
 void Output::RemoveTemporary() {
   if (temporary_.empty()) return;
+  removal_.Disarm();
   ::unlink(temporary_.c_str());
   temporary_.clear();
-  RemoveAtStop("");
 }
 
 Output::~Output() {
@@ -168,27 +168,42 @@ void Output::CopyBack() {
   if (::ftruncate(target_.fd, length) != 0 || ::fsync(target_.fd) != 0) throw SystemError(name_, errno);
 }
 
-void Output::Commit() {
+void Output::Finish() {
+  if (finished_) return;
   Flush();
+  finished_ = true;
   switch (target_.placement) {
     case Placement::kStream:
+      if (fd_ > STDERR_FILENO) {
+        const int closed = ::close(fd_);
+        fd_ = target_.fd = -1;
+        if (closed != 0) throw SystemError(name_, errno);
+      }
       return;
     case Placement::kCopyBack:
-      textio::LeaveRunIfStopped();
-      CopyBack();
-      return;
+      return;  // the temporary stays open to be read back
     case Placement::kReplace:
       break;
   }
-  if (::fsync(fd_) != 0) throw SystemError(name_, errno);
+  const int synced = ::fsync(fd_);
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0) throw SystemError(name_, errno);
+  if (synced != 0 || closed != 0) throw SystemError(name_, errno);
+}
+
+void Output::Commit() {
+  Finish();
+  if (target_.placement == Placement::kStream) return;
   // A stop that came during the run leaves the old file as it was.
   textio::LeaveRunIfStopped();
-  if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) throw SystemError(name_, errno);
-  temporary_.clear();
-  RemoveAtStop("");
+  if (target_.placement == Placement::kCopyBack) {
+    CopyBack();
+  } else if (::rename(temporary_.c_str(), target_.path.c_str()) != 0) {
+    throw SystemError(name_, errno);
+  } else {
+    removal_.Disarm();
+    temporary_.clear();
+  }
 }
 
 }  // namespace sitehull

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sitehull/output_target.hpp"
+#include "sitehull/temporary.hpp"
 
 namespace sitehull {
 
@@ -39,6 +40,9 @@ std::optional<struct stat> InputFile(const std::string& name);
 class Output {
  public:
   Output(std::string name, const std::optional<struct stat>& input);
+  // Another output of the same run (a later page), compared with the same
+  // input.
+  Output(std::string name, const Output& first) : Output(std::move(name), first.input_) {}
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -49,8 +53,15 @@ class Output {
   void Spill() {
     if (text_.size() >= kSpillSize) Flush();
   }
+  // Writes everything and closes the file, which Commit then puts in place
+  // (standard output stays open). For an output of many files that are
+  // put in place together at the end. Throws FileError.
+  void Finish();
   // Writes everything and puts the file in place. Throws FileError.
   void Commit();
+
+  // The name as given; "-" for standard output.
+  const std::string& name() const { return name_; }
 
  private:
   static constexpr std::size_t kSpillSize = 1 << 16;
@@ -60,9 +71,12 @@ class Output {
   void RemoveTemporary();
 
   std::string name_;  // as given; "-" for standard output
+  std::optional<struct stat> input_;
   OutputTarget target_;
   int fd_ = -1;            // where the text goes: the stream or the temporary
   std::string temporary_;  // its name, while it exists
+  RemovedAtStop removal_;  // of the temporary, at a second stop signal
+  bool finished_ = false;
   std::string text_;
 };
 

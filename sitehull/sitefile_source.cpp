@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "sitehull/files.hpp"
+#include "sitehull/message.hpp"
 #include "textio/files/files.hpp"
 #include "textio/run/runerror.hpp"
 
 namespace sitehull {
 namespace {
 
-using textio::RunErrorSignal;
+using textio::RunErrorRaised;
 namespace err = textio::err;
 
 constexpr int kInputChannel = 1;
@@ -46,7 +47,7 @@ std::string ErrorText(Stage stage, int number) {
 // alone reads as one long line, so the whole reading would be nonsense.
 void CheckLineEnds(const std::string& line, std::uint64_t number, std::string_view file_name) {
   if (line.find('\n') == std::string::npos) return;
-  const std::string name = file_name == "-" ? "FILE" : std::string(file_name);
+  const std::string name = ShellFileName(file_name, "FILE");
   throw SiteFileError{number,
                       "a line ends with a line feed alone; site files end their lines with "
                       "CR LF (convert with: unix2dos " + name + ", or sed -i 's/\\r*$/\\r/' " + name + ")"};
@@ -72,7 +73,7 @@ std::span<const Point> SiteFileSource::Sites() {
     CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
     stage = Stage::kSiteList;
     core::ReadSites(data_);
-  } catch (const RunErrorSignal& error) {
+  } catch (const RunErrorRaised& error) {
     throw SiteFileError{std::max<std::uint64_t>(data_.reader.LineNumber(), 1), ErrorText(stage, error.number)};
   }
   CopyPoints(data_.sites, data_.n, sites_);
@@ -82,10 +83,10 @@ std::span<const Point> SiteFileSource::Sites() {
 }
 
 bool SiteFileSource::NextYear(YearRecord& record) {
-  core::Year year;
+  core::YearResult year;
   try {
     if (!core::SelectNextYear(data_, year)) return false;
-  } catch (const RunErrorSignal& error) {
+  } catch (const RunErrorRaised& error) {
     CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
     throw SiteFileError{data_.reader.LineNumber(),
                         "year record " + std::string(data_.fields.First()) + ": " + ErrorText(Stage::kYear, error.number)};

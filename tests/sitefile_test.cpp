@@ -1,8 +1,6 @@
 #include "core/sitefile.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "patchsum/params.hpp"
 #include "textio/files/files.hpp"
 #include "tests/error_of.hpp"
+#include "tests/scratch_dir.hpp"
 
 namespace core {
 namespace {
@@ -28,17 +27,8 @@ struct Case {
 // their 8.3 form).
 class SiteFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/sfXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/SITES.DAT";
-  }
-  void TearDown() override {
-    textio::CloseFiles();
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { path_ = scratch_.path().string() + "/SITES.DAT"; }
+  void TearDown() override { textio::CloseFiles(); }
 
   void Open(const std::string& bytes) {
     std::ofstream(path_, std::ios::binary) << bytes;
@@ -67,7 +57,7 @@ class SiteFileTest : public testing::Test {
       out += "N=" + std::to_string(data.n);
       for (int i = 1; i <= data.n; ++i) out += " " + Text(data.sites(i));
       ComputeTotalArea(data, params);
-      Year year;
+      YearResult year;
       while (SelectNextYear(data, year)) {
         out += " | " + std::string(year.field1) + ":";
         for (int i = 1; i <= year.k; ++i) out += " " + Text(data.work(i));
@@ -76,7 +66,7 @@ class SiteFileTest : public testing::Test {
         }
         EvaluateYear(year.k, data.work, data.scratch, params);
       }
-    } catch (const textio::RunErrorSignal& e) {
+    } catch (const textio::RunErrorRaised& e) {
       out += " | error " + std::to_string(e.number);
     }
     return out;
@@ -88,7 +78,8 @@ class SiteFileTest : public testing::Test {
     textio::CloseFiles();
   }
 
-  std::string dir_, path_;
+  testing_support::ScratchDir scratch_;
+  std::string path_;
 };
 
 TEST_F(SiteFileTest, SiteListLines) {
@@ -205,7 +196,7 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
   EXPECT_EQ(data.total_area, 163.56748962402344f);
 
   std::vector<std::pair<INTEGER, float>> years;
-  Year year;
+  YearResult year;
   while (EvaluateNextYear(data, params, year)) years.emplace_back(year.k, year.area);
   const std::vector<std::pair<INTEGER, float>> expected = {
       {4, 163.56748962402344f}, {1, 1.0f}, {2, 1.0f}, {0, 0.0f}, {4, 88.95775604248047f}};

@@ -325,29 +325,34 @@ TEST(ScreenView, LineModeWrapsALongRowOnANarrowTerminal) {
 }
 
 // A run that starts after the terminal's own text on the cursor's row keeps
-// it; one whose start is not known begins on a new row.
+// it; one whose start is not known begins at column 1 of the cursor's row
+// when the cursor stands there, else on a new row.
 TEST(ScreenView, LineModeStartsWhereTheTerminalCursorStands) {
-  for (const int start : {6, 0}) {
+  struct Case {
+    int known;          // the column the terminal told, 0 for none
+    int cursor;         // where the terminal's cursor stands, from 0
+    int prompt_row;     // where the prompt comes, from 0
+    int prompt_column;
+  } const cases[] = {{6, 5, 0, 5}, {0, 8, 1, 0}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
     Emulator terminal(10, 80);
     terminal.Feed("$ xyz!!!");
-    if (start > 0) terminal.PlaceCursor(0, start - 1);
+    terminal.PlaceCursor(0, c.cursor);
+    if (c.cursor == 0) terminal.Feed("\r\n");
     Screen screen;
     ScreenView view;
-    view.StartAt(start);
-    if (start > 0) screen.PlaceCursor(1, start);
+    view.StartAt(c.known);
+    if (c.known > 0) screen.PlaceCursor(1, c.known);
     screen.Write("PROMPT: ");
     std::string out;
     view.Update(screen, out);
     terminal.Feed(out);
-    if (start > 0) {
-      EXPECT_EQ(RowOf(terminal, 0, 15), "$ xyzPROMPT:   ") << "text after the cursor is erased";
-      EXPECT_EQ(terminal.Row(), 0);
-      EXPECT_EQ(terminal.Column(), 13);
-    } else {
-      EXPECT_EQ(RowOf(terminal, 0, 9), "$ xyz!!!.");
-      EXPECT_EQ(RowOf(terminal, 1, 9), "PROMPT:  ");
-      EXPECT_EQ(terminal.Row(), 1);
-    }
+    const int row = c.prompt_row + (c.cursor == 0 ? 1 : 0);
+    EXPECT_EQ(RowOf(terminal, row, c.prompt_column + 10).substr(c.prompt_column), "PROMPT:   ")
+        << "text after the cursor is erased; cursor at " << c.cursor;
+    EXPECT_EQ(RowOf(terminal, 0, 5), "$ xyz") << "the shell's text stays";
+    EXPECT_EQ(terminal.Row(), row);
+    EXPECT_EQ(terminal.Column(), c.prompt_column + 8);
   }
 }
 

@@ -45,7 +45,7 @@ void Fields::Set(int c, std::string_view text) {
   }
 }
 
-void Fields::Split(std::string_view line) {
+void SplitFields(std::string_view line, Fields& fields) {
   const char* p = line.data();
   const char* const end = p + line.size();
   int c = 0;
@@ -53,22 +53,22 @@ void Fields::Split(std::string_view line) {
     ++c;
     if (c >= 3 && end - p >= 2 && p[0] != ' ' && p[1] == ' ') {
       // The usual flag: one character, then one blank.
-      one_[c] = p[0] == '1';
+      fields.one_[c] = p[0] == '1';
       p += 2;
       continue;
     }
     p = SkipBlanks(p, end);
     if (p == end) {
       // Only blanks were left (or nothing): they make one last, empty field.
-      Set(c, std::string_view());
+      fields.Set(c, std::string_view());
       break;
     }
     const char* const blank = FieldEnd(p, end);
-    Set(c, std::string_view(p, static_cast<std::size_t>(blank - p)));
+    fields.Set(c, std::string_view(p, static_cast<std::size_t>(blank - p)));
     if (blank == end) break;
     p = blank + 1;
   }
-  count_ = c;
+  fields.count_ = c;
 }
 
 void Fields::Keep(std::string& line) {

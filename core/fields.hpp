@@ -17,24 +17,26 @@ namespace core {
 
 inline constexpr int kMaxFields = 100;
 
+class Fields;
+
+// SplitFields cuts `line` into fields at blanks (code 32 only; tabs and every
+// other character belong to their field) as fields 1..count of `fields`.
+//
+// - Leading blanks are skipped and a run of blanks is one separator.
+// - A line that is empty, all blanks, or ends in a blank has one more field,
+//   the empty string, so count is never 0.
+// - Only fields 1..count are written; higher fields keep what earlier
+//   lines left there (Fields is never cleared: callers read fixed
+//   positions and rely on the inherited values).
+// - A line with more than 100 fields keeps its first 100 and drops the
+//   rest; count is then 100.
+//
+// The texts of fields 1 and 2 refer into `line`: call Keep before the line
+// changes. Runs in time linear in the length of the line. Raises no error.
+void SplitFields(std::string_view line, Fields& fields);
+
 class Fields {
  public:
-  // Cuts `line` into fields at blanks (code 32 only; tabs and every other
-  // character belong to their field) as fields 1..count.
-  //
-  // - Leading blanks are skipped and a run of blanks is one separator.
-  // - A line that is empty, all blanks, or ends in a blank has one more field,
-  //   the empty string, so count is never 0.
-  // - Only fields 1..count are written; higher fields keep what earlier
-  //   lines left there (Fields is never cleared: callers read fixed
-  //   positions and rely on the inherited values).
-  // - A line with more than 100 fields keeps its first 100 and drops the
-  //   rest; count is then 100.
-  //
-  // The texts of fields 1 and 2 refer into `line`: call Keep before the line
-  // changes. Runs in time linear in the length of the line. Raises no error.
-  void Split(std::string_view line);
-
   // Call before `line`, the string split last, changes: field 2's text, which
   // a later line of one field inherits, moves out of it (a long one takes
   // the line's storage along, which leaves `line` empty); field 1 becomes
@@ -55,6 +57,7 @@ class Fields {
   }
 
  private:
+  friend void SplitFields(std::string_view line, Fields& fields);
   void Set(int c, std::string_view text);
 
   int count_ = 0;

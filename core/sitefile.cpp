@@ -8,7 +8,7 @@ namespace core {
 
 using textio::Ext;
 using textio::Store;
-using textio::Wrap;
+using textio::WrapInteger;
 
 void SiteReader::ReadLine(std::string& line) {
   if (empty_ahead_ > 0) {
@@ -54,8 +54,8 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
                      PointArray& work, Fields& fields) {
   INTEGER n = 0;
   do {
-    n = Wrap(n + 1);
-    fields.Split(line);
+    n = WrapInteger(n + 1);
+    SplitFields(line, fields);
     const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
     if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
     sites(n) = site;
@@ -68,7 +68,7 @@ INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
 
 INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
                            Fields& fields, PointArray& work) {
-  fields.Split(line);
+  SplitFields(line, fields);
   // Every site is written to the next free slot and kept there only when
   // flagged: about half the sites are, so a branch would guess wrong half
   // the time. Slot k + 1 <= c always exists.
@@ -94,7 +94,7 @@ void ComputeTotalArea(SiteData& data, const YearParams& params) {
   data.total_area = TotalArea(data.n, data.work, data.scratch, params);
 }
 
-bool SelectNextYear(SiteData& data, Year& year) {
+bool SelectNextYear(SiteData& data, YearResult& year) {
   data.fields.Keep(data.line);
   if (!data.reader.NextYearRecord(data.line)) return false;
   year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
@@ -102,7 +102,7 @@ bool SelectNextYear(SiteData& data, Year& year) {
   return true;
 }
 
-bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
+bool EvaluateNextYear(SiteData& data, const YearParams& params, YearResult& year) {
   if (!SelectNextYear(data, year)) return false;
   year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
   return true;

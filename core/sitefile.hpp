@@ -8,7 +8,7 @@
 //   ReadSites(data);                     // the rest of the site list
 //   ComputeTotalArea(data, params);      // the hull of all sites
 //   ... the report's head ...
-//   Year year;
+//   YearResult year;
 //   while (EvaluateNextYear(data, params, year)) { ... the year's report ... }
 #include <cstdint>
 #include <string>
@@ -72,7 +72,7 @@ struct SiteData {
 
 // One year record, its flagged sites selected (and, after EvaluateNextYear,
 // its area evaluated).
-struct Year {
+struct YearResult {
   INTEGER k = 0;             // its flagged sites
   SINGLE area = 0;           // its area in the reported unit
   std::string_view field1;   // field 1 of the record (valid until the next line is read)
@@ -92,12 +92,12 @@ void ComputeTotalArea(SiteData& data, const YearParams& params);
 // Reads the next year record and selects its flagged sites into work(1..k)
 // in site order (see SelectFlaggedSites); sets year.k and year.field1. False
 // when no year record is left.
-bool SelectNextYear(SiteData& data, Year& year);
+bool SelectNextYear(SiteData& data, YearResult& year);
 
 // SelectNextYear, then the year's area by EvaluateYear into year.area and
 // its rule into year.outcome (a hull's vertices are then in
 // work(1..vertices)).
-bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year);
+bool EvaluateNextYear(SiteData& data, const YearParams& params, YearResult& year);
 
 // Reads the site list. `line` must hold the file's first line, which is site
 // 1 whatever it holds; each line is split into `fields` and site i is

@@ -43,7 +43,7 @@ TEST(Fields, CountsAndCutsAtBlanksOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     Fields fields;
-    fields.Split(c.line);
+    SplitFields(c.line, fields);
     EXPECT_EQ(Describe(fields), c.seen);
   }
 }
@@ -72,7 +72,7 @@ TEST(Fields, HigherFieldsKeepEarlierLines) {
     for (const std::string& next : c.lines) {
       fields.Keep(line);
       line = next;
-      fields.Split(line);
+      SplitFields(line, fields);
     }
     EXPECT_EQ(Describe(fields), c.seen);
   }
@@ -97,7 +97,7 @@ TEST(Fields, KeepsTheFirstHundredFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.size());
     Fields fields;
-    fields.Split(c.line);
+    SplitFields(c.line, fields);
     EXPECT_EQ(Describe(fields), c.seen);
   }
 }
@@ -109,7 +109,7 @@ TEST(Fields, LongRunsOfBlanksAndLongFields) {
   const std::string digits = "123456789012345678901234567890";
   const std::string line = blanks + digits + blanks + "1" + blanks + digits + " 1" + blanks;
   Fields fields;
-  fields.Split(line);
+  SplitFields(line, fields);
   EXPECT_EQ(Describe(fields), "5 '" + digits + "' '1' ones 2 4");
 }
 

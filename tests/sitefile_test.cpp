@@ -67,7 +67,7 @@ class SiteFileTest : public testing::Test {
       out += "N=" + std::to_string(data.n);
       for (int i = 1; i <= data.n; ++i) out += " " + Text(data.sites(i));
       ComputeTotalArea(data, params);
-      Year year;
+      YearResult year;
       while (SelectNextYear(data, year)) {
         out += " | " + std::string(year.field1) + ":";
         for (int i = 1; i <= year.k; ++i) out += " " + Text(data.work(i));
@@ -76,7 +76,7 @@ class SiteFileTest : public testing::Test {
         }
         EvaluateYear(year.k, data.work, data.scratch, params);
       }
-    } catch (const textio::RunErrorSignal& e) {
+    } catch (const textio::RunErrorRaised& e) {
       out += " | error " + std::to_string(e.number);
     }
     return out;
@@ -191,7 +191,7 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
   EXPECT_EQ(data.total_area, 163.56748962402344f);
 
   std::vector<std::pair<INTEGER, float>> years;
-  Year year;
+  YearResult year;
   while (EvaluateNextYear(data, params, year)) years.emplace_back(year.k, year.area);
   const std::vector<std::pair<INTEGER, float>> expected = {
       {4, 163.56748962402344f}, {1, 1.0f}, {2, 1.0f}, {0, 0.0f}, {4, 88.95775604248047f}};

@@ -10,16 +10,17 @@
 
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace textio {
 namespace {
 
-struct ExitSignal {
+struct ProgramEnded {
   int status;
 };
 
 // Raised by ErrorTrap(kNone) inside the handler: the current error is fatal.
-struct FatalSignal {};
+struct CurrentErrorFatal {};
 
 struct ErrorState {
   int number = 0;
@@ -42,11 +43,7 @@ void WriteOut(std::string_view text) {
     hooks.write(text);
     return;
   }
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  sys::WriteAll(STDOUT_FILENO, text);  // nowhere to tell a failure
 }
 
 void RunEndActions() {
@@ -80,7 +77,7 @@ void BeginReportOrBreak() {
 // A run stopped by a signal ends by that signal once it has left.
 int Finish(int status) {
   if (hooks.leave) hooks.leave();
-  if (StopSignalNumber() != 0) EndByStopSignal();
+  if (StopRequested()) EndByStopSignal();
   return status;
 }
 
@@ -131,13 +128,13 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
   int step = first_step;
   for (;;) {
     try {
-      Interrupted();  // a stop signal ends the run before its next step
+      LeaveRunIfStopped();  // a stop signal ends the run before its next step
       if (step == program.end_step) {
         if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();
       }
       step = RunOneStep(run_step, step);
-    } catch (const RunErrorSignal& error) {
+    } catch (const RunErrorRaised& error) {
       if (!state.in_handler && error.number < 256 && state.trap != kNone) {
         state.number = error.number;
         state.place = step;
@@ -147,13 +144,13 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
       } else {
         return FatalReport(program, error.number, step, error.site);
       }
-    } catch (const FatalSignal&) {
+    } catch (const CurrentErrorFatal&) {
       return FatalReport(program, state.number, state.place, state.site);
     } catch (const RunStopped&) {
       BeginRunEnd();
       RunEndActions();
       return Finish(kExitBreak);
-    } catch (const ExitSignal& exit) {
+    } catch (const ProgramEnded& exit) {
       if (exit.status == kExitBreak) {
         BeginReportOrBreak();
       } else {
@@ -168,7 +165,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
 
 void ErrorTrap(int step) {
   state.trap = step;
-  if (step == kNone && state.in_handler) throw FatalSignal{};
+  if (step == kNone && state.in_handler) throw CurrentErrorFatal{};
 }
 
 int ResumeAt(int step) {
@@ -178,8 +175,8 @@ int ResumeAt(int step) {
   return step;
 }
 
-void ProgramEnd() { throw ExitSignal{kExitNormal}; }
-void Break() { throw ExitSignal{kExitBreak}; }
+void ProgramEnd() { throw ProgramEnded{kExitNormal}; }
+void Break() { throw ProgramEnded{kExitBreak}; }
 
 bool InHandler() { return state.in_handler; }
 int CurrentErrorNumber() { return state.number; }

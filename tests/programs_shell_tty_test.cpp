@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -401,7 +402,12 @@ TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
       pane.Keys(c.key);
       pane.ExpectModesRestored();
       EXPECT_EQ(pane.Status(), 128 + c.signal_number);
-      ASSERT_TRUE(pane.WaitForRow(17, "$")) << pane.Row(16) << "|" << pane.Row(17);
+      // The shell's next line: its prompt, or first its word for the signal
+      // (dash writes "Quit").
+      ASSERT_TRUE(pane.WaitFor([&] {
+        const std::string next = pane.Row(17);
+        return next == "$" || (next.rfind("Quit", 0) == 0 && pane.Row(18) == "$");
+      })) << pane.Row(16) << "|" << pane.Row(17);
       EXPECT_EQ(pane.Row(16).rfind(kAreaSum, 0), 0u) << pane.Row(16);
       const std::string report = ReadFile(dir / "HULREP.DAT");
       ASSERT_GE(report.size(), 2u);
@@ -448,8 +454,9 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
       const auto size = SizeOf(dir / "HULREP.DAT");
       ASSERT_TRUE(pane.WaitFor([&] { return SizeOf(dir / "HULREP.DAT") > size + 8192; }));
     }
-    pane.Type("kill %1");
-    pane.Keys("Enter");
+    // As bash's kill %1 does: SIGCONT after SIGTERM, for a job that is stopped.
+    ASSERT_EQ(::kill(-group, SIGTERM), 0);
+    ASSERT_EQ(::kill(-group, SIGCONT), 0);
     ASSERT_TRUE(pane.WaitFor([&] { return GroupEnded(group); }));
     ASSERT_TRUE(pane.WaitFor([&] {
       pane.Keys("Enter");  // the shell tells of the job's end at its next prompt
@@ -608,9 +615,12 @@ TEST_F(ProgramsShellTty, ARewrappedPromptIsDrawnOnce) {
   const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
   pane.Type(typed);
   ASSERT_TRUE(pane.WaitForText(kAskName + typed));
+  // The terminal may push lines into its history as it rewraps: count there too.
+  const std::string whole = "capture-pane -p -J -S - -t main";
   auto prompts = [&] {
+    std::istringstream lines(pane.Tmux(whole));
     int count = 0;
-    for (const auto& line : pane.JoinedLines()) count += line.find("ENTER DATA") != std::string::npos;
+    for (std::string line; std::getline(lines, line);) count += line.find("ENTER DATA") != std::string::npos;
     return count;
   };
   std::string more = typed;
@@ -619,13 +629,9 @@ TEST_F(ProgramsShellTty, ARewrappedPromptIsDrawnOnce) {
     // A key typed after the resize shows that the program has seen it.
     more += "4";
     pane.Type("4");
-    ASSERT_TRUE(pane.WaitFor([&] {
-      for (const auto& line : pane.JoinedLines()) {
-        if (line.find(more) != std::string::npos) return true;
-      }
-      return false;
-    })) << pane.Tmux("capture-pane -p -J -t main");
-    EXPECT_EQ(prompts(), 1) << columns << " columns:\n" << pane.Tmux("capture-pane -p -J -t main");
+    ASSERT_TRUE(pane.WaitFor([&] { return pane.Tmux(whole).find(more) != std::string::npos; }))
+        << pane.Tmux(whole);
+    EXPECT_EQ(prompts(), 1) << columns << " columns:\n" << pane.Tmux(whole);
   }
   pane.Keys("C-u");
   pane.Type("sites.dat");

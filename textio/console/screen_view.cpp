@@ -138,7 +138,11 @@ void ScreenView::Update(const Screen& screen, std::string& out, bool key_awaited
   }
   for (int row = first; row <= last; ++row) DrawRow(screen, row, whole, out);
 
-  if (key_awaited) MoveTo(screen.Row(), std::min(screen.Column(), static_cast<int>(Screen::kColumns)), out);
+  // Line mode keeps the terminal's cursor on the model's row even while it
+  // is hidden: the rows below it are made from there.
+  if (key_awaited || line_mode_) {
+    MoveTo(screen.Row(), std::min(screen.Column(), static_cast<int>(Screen::kColumns)), out);
+  }
 
   if (out.size() != start) {
     drawn_ = true;

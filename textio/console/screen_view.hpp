@@ -35,14 +35,16 @@
 #include <string>
 
 #include "textio/console/screen.hpp"
+#include "textio/console/view.hpp"
 
 namespace textio {
 
-class ScreenView {
+class ScreenView final : public View {
  public:
   // The terminal's size; 0 or less for a value that is not known (taken as 25
   // rows or 80 columns).
-  void SetSize(int rows, int columns);
+  void SetSize(int rows, int columns) override;
+  bool Addresses() const override { return true; }
 
   // Line mode's first row: the terminal's cursor stands in `column` (1..80)
   // of it, with the terminal's own text before; 0 when that is not known,
@@ -50,19 +52,18 @@ class ScreenView {
   // cursor stands there, else of the line below (blanks written to the
   // terminal's width make the terminal wrap only in the second case).
   // Without a call, the cursor is taken to stand in column 1.
-  void StartAt(int column);
+  void StartAt(int column) override;
 
   // Appends to `out` what brings the terminal up to the model: nothing when
   // nothing changed; otherwise the drawing, with the cursor hidden. With
   // `key_awaited` the cursor goes to the model's cursor and is shown.
-  void Update(const Screen& screen, std::string& out, bool key_awaited = true);
+  void Update(const Screen& screen, std::string& out, bool key_awaited = true) override;
 
   // Appends to `out` the move to column 1 of the row below the lowest row
   // that holds text, where the shell goes on after the run, and shows the
   // cursor; nothing when nothing was ever drawn.
-  void Leave(const Screen& screen, std::string& out);
-  // The same bytes, leaving the view as it is (for a stop that comes later).
-  std::string Leaving(const Screen& screen) const {
+  void Leave(const Screen& screen, std::string& out) override;
+  std::string Leaving(const Screen& screen) const override {
     ScreenView copy = *this;
     std::string out;
     copy.Leave(screen, out);
@@ -72,13 +73,13 @@ class ScreenView {
   // The window took a new size while the program ran. Screen mode redraws.
   // Line mode takes the terminal to have rewrapped its lines to the new
   // width, its cursor staying on its cell, as terminals that reflow do.
-  void Resize(int rows, int columns);
+  void Resize(int rows, int columns) override;
 
   // The terminal's picture may be lost (after a resize, or when the program
   // was stopped and continued). The next Update redraws: in screen mode it
   // clears the terminal and draws every cell; in line mode it draws the
   // cursor's row again on the row where the terminal's cursor stands.
-  void Invalidate() { invalid_ = true; }
+  void Invalidate() override { invalid_ = true; }
 
   bool LineMode() const { return line_mode_; }
 
@@ -88,6 +89,9 @@ class ScreenView {
   // every scroll there.
   std::uint64_t PendingScrolls(const Screen& screen) const {
     return screen.Scrolls() - scrolls_seen_;
+  }
+  bool MustCompose(const Screen& screen) const override {
+    return line_mode_ && (PendingScrolls(screen) > 0 || screen.Row() == Screen::kWindowRows);
   }
 
  private:

@@ -126,17 +126,21 @@ std::uintmax_t SizeOf(const fs::path& file) {
   return error ? 0 : size;
 }
 
-// A fresh FIFO as `dir`/sites.dat, for kEndlessYears.
+// A fresh FIFO as `dir`/sites.dat, for kEndlessYears, and the unit's answer
+// beside it.
 void MakeSitesFifo(const fs::path& dir) {
   fs::remove(dir / "sites.dat");
   ASSERT_EQ(::mkfifo((dir / "sites.dat").c_str(), 0644), 0);
+  std::ofstream(dir / "unit", std::ios::binary) << "m\r\n";
 }
 
-// HULREP's endless running display as a job of its own: a shell that writes
-// its process id (the job's process group) into the pane's "pid" first.
+// HULREP's endless running display as a job of its own, started in the
+// directory of MakeSitesFifo: it writes its process id (the job's process
+// group) into the pane's "pid", then becomes HULREP, so that the shell's own
+// child is the program (a shell reports a job stopped once its child is).
 std::string EndlessDisplay(const Pane& pane) {
-  return "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + kEndlessYears +
-                          "printf 'm\\r\\n' | " + kHulrep + " sites.dat");
+  return "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + kEndlessYears + "exec " + kHulrep +
+                          " sites.dat < unit");
 }
 
 bool DisplayShown(const Pane& pane) { return pane.Row(16).rfind(kAreaSum, 0) == 0; }

@@ -261,6 +261,48 @@ TEST(ScreenView, ScreenModeShowsThePartThatHoldsTheCursor) {
   }
 }
 
+// A running display on a window of 10 by 40: while no key is awaited the
+// cursor stays hidden and the window keeps its columns, however far right
+// the display writes; a key awaited brings the cursor into view and shows
+// it. The window moves by redrawing its rows, never by a clear.
+TEST(ScreenView, ADisplayKeepsTheCursorHiddenAndTheWindowStill) {
+  Emulator terminal(10, 40);
+  Screen screen;
+  ScreenView view;
+  view.SetSize(10, 40);
+  screen.Clear();
+  std::string out;
+  view.Update(screen, out, false);
+  terminal.Feed(out);
+  for (int record = 1; record <= 50; ++record) {
+    screen.MoveCursor(8, 15);
+    screen.Write("DATE = " + std::to_string(1900 + record));
+    screen.MoveCursor(9, 45);
+    screen.Write("No. of Fires " + std::to_string(record));
+    screen.LineEnd();
+    out.clear();
+    view.Update(screen, out, false);
+    terminal.Feed(out);
+    ASSERT_EQ(out.find("\x1b[?25h"), std::string::npos) << record;
+    ASSERT_EQ(out.find("\x1b[2J"), std::string::npos) << record;
+    ASSERT_EQ(terminal.At(7, 14), U'D') << "the window still starts at column 1";
+  }
+  screen.MoveCursor(9, 70);
+  out.clear();
+  view.Update(screen, out, true);
+  terminal.Feed(out);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h") << "shown at the end";
+  const int left = 70 - 1 - terminal.Column();
+  EXPECT_GT(left, 0);
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      ASSERT_EQ(terminal.At(row, column), Cp437ToUnicode(screen.At(row + 1, left + column + 1)))
+          << row << "," << column;
+    }
+  }
+}
+
 // The text of an emulator row as a string, '.' for cells never written.
 std::string RowOf(const Emulator& terminal, int row, int columns) {
   std::string text;

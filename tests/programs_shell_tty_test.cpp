@@ -145,6 +145,27 @@ std::string EndlessDisplay(const Pane& pane) {
 
 bool DisplayShown(const Pane& pane) { return pane.Row(16).rfind(kAreaSum, 0) == 0; }
 
+// Starts the endless display in `dir` as a job of a shell with job control
+// and waits until it shows; returns the job's process group.
+pid_t StartEndlessDisplay(const Pane& pane, const fs::path& dir) {
+  MakeSitesFifo(dir);
+  pane.Run(EndlessDisplay(pane), "set -m; clear; cd " + Quote(dir.string()) + "; ");
+  EXPECT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
+  return pane.Pid();
+}
+
+// Ctrl-Z: true once the job has stopped and the shell has gone on.
+bool StopWithCtrlZ(const Pane& pane, pid_t group) {
+  pane.Keys("C-z");
+  return pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); });
+}
+
+// The run goes on (in the background): its report grows.
+bool ReportGrows(const Pane& pane, const fs::path& dir) {
+  const auto size = SizeOf(dir / "HULREP.DAT");
+  return pane.WaitFor([&] { return SizeOf(dir / "HULREP.DAT") > size + 8192; });
+}
+
 // Every cursor placement (ESC [ row ; column H) in `bytes` lies inside a
 // window of `rows` by `columns`; false also when there is none.
 bool PlacementsFit(const std::string& bytes, int rows, int columns) {
@@ -425,12 +446,9 @@ TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
 TEST_F(ProgramsShellTty, AStoppedDisplayLeavesTheShellBelowIt) {
   Pane pane(Name());
   const fs::path dir = RunDir(pane, {});
-  MakeSitesFifo(dir);
-  pane.Run(EndlessDisplay(pane), "set -m; clear; " + Cd(dir));
-  ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
-  const pid_t group = pane.Pid();
-  pane.Keys("C-z");
-  ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && RowHolding(pane, "Stopped") > 0; }));
+  const pid_t group = StartEndlessDisplay(pane, dir);
+  ASSERT_TRUE(StopWithCtrlZ(pane, group));
+  ASSERT_TRUE(pane.WaitFor([&] { return RowHolding(pane, "Stopped") > 0; }));
   EXPECT_GT(RowHolding(pane, "Stopped"), 16) << pane.Row(RowHolding(pane, "Stopped"));
   EXPECT_TRUE(DisplayShown(pane)) << pane.Row(16);
   ::kill(-group, SIGKILL);
@@ -444,19 +462,13 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
     SCOPED_TRACE(kill_while_stopped ? "killed while stopped" : "continued in the background");
     Pane pane(Name() + (kill_while_stopped ? "Killed" : "Continued"));
     const fs::path dir = RunDir(pane, {});
-    MakeSitesFifo(dir);
-    pane.Run(EndlessDisplay(pane), "set -m; clear; " + Cd(dir));
-    ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
-    const pid_t group = pane.Pid();
-    pane.Keys("C-z");
-    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    const pid_t group = StartEndlessDisplay(pane, dir);
+    ASSERT_TRUE(StopWithCtrlZ(pane, group));
     pane.StartCapture("background");
     if (!kill_while_stopped) {
       pane.Type("bg");
       pane.Keys("Enter");
-      // The run goes on in the background: its report grows.
-      const auto size = SizeOf(dir / "HULREP.DAT");
-      ASSERT_TRUE(pane.WaitFor([&] { return SizeOf(dir / "HULREP.DAT") > size + 8192; }));
+      ASSERT_TRUE(ReportGrows(pane, dir));
     }
     // As bash's kill %1 does: SIGCONT after SIGTERM, for a job that is stopped.
     ASSERT_EQ(::kill(-group, SIGTERM), 0);
@@ -512,16 +524,11 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
 TEST_F(ProgramsShellTty, BroughtBackWithoutAContinueSignalTheDisplayTakesTheTerminal) {
   Pane pane(Name(), 80, 25, "bash --norc --noprofile");
   const fs::path dir = RunDir(pane, {});
-  MakeSitesFifo(dir);
-  pane.Run(EndlessDisplay(pane), "set -m; clear; " + Cd(dir));
-  ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
-  const pid_t group = pane.Pid();
-  pane.Keys("C-z");
-  ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+  const pid_t group = StartEndlessDisplay(pane, dir);
+  ASSERT_TRUE(StopWithCtrlZ(pane, group));
   pane.Type("bg");
   pane.Keys("Enter");
-  const auto size = SizeOf(dir / "HULREP.DAT");
-  ASSERT_TRUE(pane.WaitFor([&] { return SizeOf(dir / "HULREP.DAT") > size + 8192; }));
+  ASSERT_TRUE(ReportGrows(pane, dir));
   pane.Type("fg");
   pane.Keys("Enter");
   ASSERT_TRUE(pane.WaitFor([&] {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/terminal_child.hpp"
 #include "tests/run_program.hpp"
 
 namespace testing_support {
@@ -25,30 +26,16 @@ class PtyProgram {
   using Clock = std::chrono::steady_clock;
 
   // Starts `program` with `args` in `dir` on a terminal of 80 by 25 that is
-  // its controlling terminal and its three standard streams; `term` is its
-  // TERM, `speed` the terminal's line speed (a termios constant).
+  // its controlling terminal and its three standard streams (the benchmarks'
+  // terminal child); `term` is its TERM, `speed` the terminal's line speed
+  // (a termios constant).
   PtyProgram(const std::string& program, const std::vector<std::string>& args,
              const std::filesystem::path& dir, const std::string& term = "xterm",
              speed_t speed = B38400) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    const std::string slave_name = ::ptsname(master_);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ::ioctl(master_, TIOCSWINSZ, &size);
-    pid_ = ::fork();
+    const bench::TerminalChild child = bench::ForkOnTerminal(speed);
+    pid_ = child.pid;
+    master_ = child.master;
     if (pid_ != 0) return;
-    ::setsid();
-    const int slave = ::open(slave_name.c_str(), O_RDWR);
-    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
-    termios modes;
-    ::tcgetattr(slave, &modes);
-    ::cfsetospeed(&modes, speed);
-    ::cfsetispeed(&modes, speed);
-    ::tcsetattr(slave, TCSANOW, &modes);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-    if (slave > STDERR_FILENO) ::close(slave);
     ::setenv("TERM", term.c_str(), 1);
     if (::chdir(dir.c_str()) != 0) ::_exit(125);
     ExecProgram(program, args);

@@ -31,7 +31,10 @@ const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> kCommands = {
       {"table",
        "One CSV (or JSON) row per year record",
-       {{"--format", "", "csv (default) or json", {"csv", "json"}}},
+       {{"--format", "", "csv (default) or json", {"csv", "json"}},
+        {"--raw-cells", "",
+         "CSV: write the year fields as they stand, without the ' before\n"
+         "=, +, -, @, tab or CR and with control characters and invalid UTF-8"}},
        SiteFile,
        MakeTableWriter},
       {"geojson", "Sites, total hull and every year as a GeoJSON layer", {}, SiteFile, MakeGeoJsonWriter},

@@ -1,11 +1,14 @@
 #include "sitehull/command.hpp"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +16,9 @@
 #include "sitehull/commands.hpp"
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
+#include "sitehull/message.hpp"
+#include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 #ifndef SITEHULL_VERSION
 #define SITEHULL_VERSION ""
@@ -98,6 +104,10 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
 // its default.
 void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& values) {
   for (const OptionSpec& spec : row.options) {
+    if (spec.value_name.empty() && spec.choices.empty()) {
+      command.add_flag_callback(spec.name, [&values, name = spec.name] { values.Set(name, ""); }, spec.help);
+      continue;
+    }
     if (spec.choices.empty()) {
       command
           .add_option_function<std::string>(
@@ -124,19 +134,13 @@ void Check(const CommonOptions& options) {
   if (options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
     throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
   }
-  if (options.input != "-" && options.output != "-") {
-    struct stat input, output;
-    if (::stat(options.input.c_str(), &input) == 0 && ::stat(options.output.c_str(), &output) == 0 &&
-        input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
-      throw UsageError{"the output " + options.output + " is the site file itself"};
-    }
-  }
 }
 
 void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
   const Rules rules = MakeRules(options.rules, options.unit);
   const std::unique_ptr<SiteSource> source = row.source(options.input, values);
-  Output out(options.output);
+  // Compared before anything is read: the output must not feed the input.
+  Output out(options.output, InputFile(options.input));
   const std::string title = options.input == "-" ? "standard input" : options.input;
   const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values});
   EvaluateYears(*source, rules, *sink);
@@ -144,7 +148,7 @@ void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionV
 }
 
 int Fail(int status, const std::string& message) {
-  std::cerr << "sitehull: " << message << '\n';
+  Report(message);
   if (status == kExitUsage) std::cerr << "Run 'sitehull --help' for more information.\n";
   return status;
 }
@@ -184,6 +188,18 @@ std::string ExtrasMessage(const CLI::App& app, const CLI::ParseError& error, int
   return error.what();
 }
 
+// The help or the version on standard output; a write that fails is an
+// error like any other (a full disk, a closed pipe's reader aside).
+int WriteHelp(const CLI::App& app, const CLI::ParseError& request) {
+  std::ostringstream text;
+  app.exit(request, text, text);
+  std::string_view rest = text.view();
+  if (!textio::sys::WriteAll(STDOUT_FILENO, rest)) {
+    return Fail(kExitBadFile, std::string("write error: ") + std::strerror(errno));
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
@@ -215,7 +231,7 @@ int RunCommand(int argc, char** argv) {
   } catch (const CLI::ExtrasError& error) {
     return Fail(kExitUsage, ExtrasMessage(app, error, argc, argv));
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    if (error.get_exit_code() == 0) return WriteHelp(app, error);  // --help, --version
     return Fail(kExitUsage, error.what());
   }
   try {
@@ -223,6 +239,8 @@ int RunCommand(int argc, char** argv) {
     Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
+  } catch (const OutputIsInput&) {
+    return Fail(kExitUsage, "the output is the site file itself");
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
   } catch (const SiteFileError& error) {
@@ -231,6 +249,9 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitBadFile, options.input + ": " + error.message);
   } catch (const std::bad_alloc&) {
     return Fail(kExitBadFile, "out of memory");
+  } catch (const textio::RunStopped&) {
+    // Every temporary is gone with the unwinding: the run ends by the signal.
+    textio::EndByStopSignal();
   }
   return kExitOk;
 }

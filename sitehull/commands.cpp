@@ -31,13 +31,22 @@ const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> kCommands = {
       {"table",
        "One CSV (or JSON) row per year record",
-       {{"--format", "", "csv (default) or json", {"csv", "json"}}},
+       {{"--format", "", "csv (default) or json", {"csv", "json"}},
+        {"--raw-cells", "",
+         "CSV: write the year fields as they stand, without the ' before\n"
+         "=, +, -, @, tab or CR and with control characters and invalid UTF-8"}},
        SiteFile,
        MakeTableWriter},
       {"geojson", "Sites, total hull and every year as a GeoJSON layer", {}, SiteFile, MakeGeoJsonWriter},
       {"svg",
        "A picture of the sites and of every year",
-       {{"--year", "YEAR", "Draw only the record of this year (as written), large"}},
+       {{"--year", "YEAR", "Draw only the record of this year (as written), large"},
+        kYearsOption,
+        {"--columns", "N", "Panels side by side, 1 to 100 (default 5); a page holds at most 100", {},
+         [](const std::string& given) {
+           return given.size() <= 3 && given.find_first_not_of("0123456789") == std::string::npos &&
+                  !given.empty() && std::stoi(given) >= 1 && std::stoi(given) <= 100;
+         }}},
        SiteFile,
        MakeSvgWriter},
       {"chart", "A chart of every year's area and fires over the record", {kYearsOption}, SiteFile,

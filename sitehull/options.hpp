@@ -1,6 +1,6 @@
 #pragma once
 // A command's own options as data: what the command line offers, and the
-// values given, by option name.
+// values given, by option name (a flag given has the value "").
 #include <map>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace sitehull {
 
 struct OptionSpec {
   std::string name;        // as typed: "--year"
-  std::string value_name;  // in the help: "YEAR"
+  std::string value_name;  // in the help: "YEAR"; empty for a flag, which takes no value
   std::string help;
   // The values allowed, the default first; empty for any text and no default.
   std::vector<std::string> choices = {};

@@ -1,6 +1,7 @@
 #pragma once
 // The year field as text in each output format. A site file's fields are
-// bytes; the year is written as it stands wherever the format allows.
+// bytes; each format gets them in the form it can hold, appended straight
+// to the output's text (a field of 100 MB is not copied on the way).
 #include <string>
 #include <string_view>
 
@@ -11,17 +12,30 @@ namespace sitehull {
 // shows where it stood).
 std::string ValidUtf8(std::string_view bytes);
 
-// A CSV field (RFC 4180): as it is, or in double quotes with its quotes
-// doubled when it holds a comma, a quote, CR or LF.
-void AppendCsvField(std::string& out, std::string_view field);
+// How a CSV text cell is written.
+enum class CellPolicy {
+  // For spreadsheets: invalid UTF-8 as in ValidUtf8; control characters
+  // other than tab, CR and LF escaped as \x1b (DEL as \x7f); a "'" before a
+  // cell that begins with =, +, -, @, tab or CR, which a spreadsheet would
+  // otherwise take for a formula.
+  kSafe,
+  kRaw,  // the bytes as they stand
+};
 
-// A JSON string, quotes included, escaped by the JSON library; invalid
-// UTF-8 replaced as in ValidUtf8.
+// A CSV field (RFC 4180): the text as `policy` makes it, as it is or in
+// double quotes with its quotes doubled when it holds a comma, a quote, CR
+// or LF.
+void AppendCsvField(std::string& out, std::string_view field, CellPolicy policy);
+
+// A JSON string, quotes included, escaped as the JSON library writes it
+// (\", \\, \b, \f, \n, \r, \t, \u001b); invalid UTF-8 replaced as in
+// ValidUtf8.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Text for an XML document: ValidUtf8, markup characters escaped, and the
 // characters XML forbids (controls other than tab, CR and LF; U+FFFE and
 // U+FFFF) replaced by U+FFFD.
+void AppendXmlText(std::string& out, std::string_view text);
 std::string XmlText(std::string_view text);
 
 }  // namespace sitehull

@@ -4,6 +4,7 @@
 #include "sitehull/csv.hpp"
 #include "sitehull/geojson.hpp"
 #include "sitehull/json.hpp"
+#include "sitehull/report.hpp"
 #include "sitehull/sitefile_source.hpp"
 #include "sitehull/svg.hpp"
 
@@ -51,6 +52,8 @@ const std::vector<CommandRow>& Commands() {
        MakeSvgWriter},
       {"chart", "A chart of every year's area and fires over the record", {kYearsOption}, SiteFile,
        MakeChartWriter},
+      {"report", "One HTML page with the summary, the chart, the map, the table and every year's map",
+       {kYearsOption}, SiteFile, MakeReportWriter},
   };
   return kCommands;
 }

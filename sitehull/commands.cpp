@@ -1,6 +1,7 @@
 #include "sitehull/commands.hpp"
 
 #include "sitehull/chart.hpp"
+#include "sitehull/checks.hpp"
 #include "sitehull/csv.hpp"
 #include "sitehull/geojson.hpp"
 #include "sitehull/json.hpp"
@@ -54,6 +55,10 @@ const std::vector<CommandRow>& Commands() {
        MakeChartWriter},
       {"report", "One HTML page with the summary, the chart, the map, the table and every year's map",
        {kYearsOption}, SiteFile, MakeReportWriter},
+      {"check",
+       "The slips in a site file and where the legacy numbers are not the true ones, one line each\n"
+       "(exit status 1 when there are any)",
+       {}, SiteFile, MakeFindingListSink},
   };
   return kCommands;
 }

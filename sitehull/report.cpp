@@ -103,8 +103,9 @@ std::string AreaText(double area, const Rules& rules) {
   return GroupedText(area, 2) + ' ' + std::string(rules.area_symbol);
 }
 
-std::string PercentText(SINGLE share, const Rules& rules) {
-  const double percent = rules.Percent(share);
+std::string PercentText(std::optional<SINGLE> share, const Rules& rules) {
+  if (!share) return "no share";
+  const double percent = rules.Percent(*share);
   return percent > 0 && percent < 0.05 ? "<0.1%" : FixedText(percent, 1) + "%";
 }
 
@@ -131,6 +132,7 @@ struct CellText {
   void operator()(float number) const { AppendFloat(text, number); }
   void operator()(double number) const { AppendDouble(text, number); }
   void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const {}
 };
 
 }  // namespace

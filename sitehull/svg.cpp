@@ -27,8 +27,9 @@ std::string AreaText(SINGLE area, const Rules& rules) {
 
 // The share as people read it, in percent whatever the rules keep.
 // A share too small for one decimal is still not none.
-std::string PercentText(SINGLE share, const Rules& rules) {
-  const double percent = rules.Percent(share);
+std::string PercentText(std::optional<SINGLE> share, const Rules& rules) {
+  if (!share) return "no share";
+  const double percent = rules.Percent(*share);
   return percent > 0 && percent < 0.05 ? "<0.1%" : FixedText(percent, 1) + "%";
 }
 
@@ -39,6 +40,7 @@ std::string RuleText(core::YearRule rule) {
     case core::YearRule::kNone: return "no fires";
     case core::YearRule::kSingle: return "one site";
     case core::YearRule::kStrip: return "strip";
+    case core::YearRule::kStripMinimum: return "strip, raised to the minimum";
     case core::YearRule::kHull: return "hull";
     case core::YearRule::kHullMinimum: return "hull, raised to the minimum";
   }

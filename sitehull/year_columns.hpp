@@ -13,8 +13,10 @@
 namespace sitehull {
 
 // A text is a CSV field or a JSON string; numbers are written alike, a
-// stored float and a double each in its shortest exact text.
-using YearValue = std::variant<std::string_view, long long, float, double, bool>;
+// stored float and a double each in its shortest exact text; a value that
+// is not there (a share when the total gives none) is an empty CSV field
+// and a JSON null.
+using YearValue = std::variant<std::string_view, long long, float, double, bool, std::monostate>;
 
 inline constexpr std::array<std::string_view, 9> kYearColumns = {
     "year", "fires", "area", "share", "rule", "vertices", "exact_area", "exact_vertices", "legacy_hull_differs"};

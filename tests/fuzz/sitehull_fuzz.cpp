@@ -151,7 +151,7 @@ std::string RunOne(const sitehull::CommandRow& row, const sitehull::OptionValues
     {
       const auto source = row.source(input, options);
       sitehull::Output out(Path("out.x"), sitehull::InputFile(input));
-      const auto sink = row.sink(sitehull::SinkContext{out, rules, "fuzz", options});
+      const auto sink = row.sink(sitehull::SinkContext{out, rules, "fuzz", options, "fuzz"});
       sitehull::EvaluateYears(*source, rules, *sink);
       out.Commit();
     }

@@ -16,6 +16,12 @@ std::unique_ptr<SiteSource> SiteFile(const std::string& input, const OptionValue
   return OpenSiteFileSource(input);
 }
 
+// A site file whose text is checked whatever it comes from: a pipe's is
+// read whole first, so that it can be read twice.
+std::unique_ptr<SiteSource> CheckedSiteFile(const std::string& input, const OptionValues&) {
+  return OpenSiteFileSource(input, true);
+}
+
 // The table in the form --format names.
 std::unique_ptr<YearSink> MakeTableWriter(const SinkContext& context) {
   return context.options.Find("--format") == "json" ? MakeJsonWriter(context) : MakeCsvWriter(context);
@@ -58,7 +64,7 @@ const std::vector<CommandRow>& Commands() {
       {"check",
        "The slips in a site file and where the legacy numbers are not the true ones, one line each\n"
        "(exit status 1 when there are any)",
-       {}, SiteFile, MakeFindingListSink},
+       {}, CheckedSiteFile, MakeFindingListSink},
   };
   return kCommands;
 }

@@ -59,7 +59,7 @@ int CopiedToTemporary(int fd, const std::string& name) {
 
 }  // namespace
 
-InputBytes OpenSiteFile(const std::string& name, int channel) {
+InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream) {
   int fd = STDIN_FILENO;
   if (name != "-") {
     fd = textio::sys::Open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -75,14 +75,16 @@ InputBytes OpenSiteFile(const std::string& name, int channel) {
   }
   InputBytes bytes;
   try {
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(status.st_mode) && copy_stream) {
       const int copy = CopiedToTemporary(fd, name);
       close_own();
       fd = copy;
     }
-    bytes.start = ::lseek(fd, 0, SEEK_CUR);
-    bytes.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (bytes.start < 0 || bytes.fd < 0) throw SystemError(name, errno);
+    if (S_ISREG(status.st_mode) || copy_stream) {
+      bytes.start = ::lseek(fd, 0, SEEK_CUR);
+      bytes.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      if (bytes.start < 0 || bytes.fd < 0) throw SystemError(name, errno);
+    }
   } catch (...) {
     close_own();
     throw;
@@ -91,7 +93,7 @@ InputBytes OpenSiteFile(const std::string& name, int channel) {
     textio::OpenInputDescriptor(fd, name, channel);
   } catch (const textio::RunErrorRaised& error) {
     close_own();
-    ::close(bytes.fd);
+    if (bytes.fd >= 0) ::close(bytes.fd);
     throw FileError{name, std::string(textio::ErrorMessage(error.number))};
   }
   return bytes;

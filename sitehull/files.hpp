@@ -34,9 +34,10 @@ struct InputBytes {
 // changes), or standard input for "-", as input channel `channel` of the
 // site-file reader, and returns its bytes for the checks (the caller closes
 // that descriptor). An input that cannot be read twice (a pipe, a terminal)
-// is first copied into a temporary file without a name, which both read.
-// Throws FileError.
-InputBytes OpenSiteFile(const std::string& name, int channel);
+// has none, so that the reading goes on as the input comes; unless
+// `copy_stream`, where it is first copied whole into a temporary file
+// without a name, which both read. Throws FileError.
+InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream = false);
 
 // The file the input `name` is ("-": standard input), for the comparison
 // with the output; none when it cannot be told.

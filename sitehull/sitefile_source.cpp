@@ -115,8 +115,8 @@ bool SiteFileSource::NextYear(YearRecord& record) {
   return true;
 }
 
-std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name) {
-  const InputBytes bytes = OpenSiteFile(name, kInputChannel);
+std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name, bool copy_stream) {
+  const InputBytes bytes = OpenSiteFile(name, kInputChannel, copy_stream);
   return std::make_unique<SiteFileSource>(kInputChannel, name, bytes);
 }
 

@@ -44,6 +44,6 @@ class SiteFileSource final : public SiteSource {
 };
 
 // Opens the site file `name` (see OpenSiteFile) as a source. Throws FileError.
-std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name);
+std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name, bool copy_stream = false);
 
 }  // namespace sitehull

@@ -134,6 +134,9 @@ void TextChecks::CheckLine() {
         "save the file as plain text without the mark");
     line_.erase(0, kByteOrderMark.size());
   }
+  // A line that holds a line feed was not ended by it: the reading refuses
+  // such a file, and says why.
+  if (line_.find('\n') != std::string::npos) return;
   if (in_years_) {
     CheckYearRecord();
     return;

@@ -195,13 +195,20 @@ void SvgWriter::DrawPage(bool more) {
     svg.Text(kMargin, grid_top - 12, 15, "Every year: its fires (dark), its hull or strip, all sites faint",
              " font-weight=\"bold\"");
   }
+  // The frame and faint sites every panel shares, drawn once.
+  if (!panels_.empty()) {
+    const MapFrame origin{extent, panel_scale, 0, 0};
+    svg.Raw("<defs><g id=\"all-sites\">");
+    draw.Frame(origin);
+    draw.Dots(origin, sites_, 1.6, kFaint);
+    svg.Raw("</g></defs>\n");
+  }
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     const Panel& panel = panels_[i];
     const double left = kMargin + static_cast<double>(i % columns) * (cell_width + kGap);
     const double top = grid_top + static_cast<double>(i / columns) * (cell_height + kGap);
     const MapFrame map{extent, panel_scale, left, top};
-    draw.Frame(map);
-    draw.Dots(map, sites_, 1.6, kFaint);
+    svg.Raw("<use href=\"#all-sites\" x=\"" + Px(left) + "\" y=\"" + Px(top) + "\"/>\n");
     draw.Shape(map, panel.shape, 1.2);
     draw.Dots(map, panel.flagged, 2.6, kFlagged);
     svg.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires), " font-weight=\"bold\"");

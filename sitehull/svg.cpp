@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "sitehull/floattext.hpp"
+#include "sitehull/picture_text.hpp"
 #include "sitehull/svgmarkup.hpp"
 
 namespace sitehull {
@@ -20,30 +21,6 @@ constexpr double kPanelBox = 200;  // a panel's map fits in this square
 constexpr double kOverviewHeight = 460;
 constexpr double kLargeBox = 860;  // one year alone
 constexpr double kNumberSize = 10;
-
-std::string AreaText(SINGLE area, const Rules& rules) {
-  return FixedText(area, 2) + ' ' + std::string(rules.area_symbol);
-}
-
-// The share as people read it, in percent whatever the rules keep.
-// A share too small for one decimal is still not none.
-std::string PercentText(SINGLE share, const Rules& rules) {
-  const double percent = rules.Percent(share);
-  return percent > 0 && percent < 0.05 ? "<0.1%" : FixedText(percent, 1) + "%";
-}
-
-std::string FiresText(std::int64_t fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
-
-std::string RuleText(core::YearRule rule) {
-  switch (rule) {
-    case core::YearRule::kNone: return "no fires";
-    case core::YearRule::kSingle: return "one site";
-    case core::YearRule::kStrip: return "strip";
-    case core::YearRule::kHull: return "hull";
-    case core::YearRule::kHullMinimum: return "hull, raised to the minimum";
-  }
-  return "";
-}
 
 // Whether pages after the first can go to files of their own: the output
 // is a file by name (one that does not exist yet, or a regular file), not

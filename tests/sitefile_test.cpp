@@ -72,10 +72,42 @@ class SiteFileTest : public testing::Test {
     return out;
   }
 
-  void Check(const Case& c) {
+  // The same reading into a store of any size and Fields without a limit
+  // (sitehull's), written down the same way.
+  std::string TranscriptAnyCount(const std::string& bytes) {
+    Open(bytes);
+    Fields fields(kUnboundedFields);
+    SiteReader reader(1, fields);
+    GrowingSites store;
+    std::string line;
+    std::string out;
+    try {
+      reader.ReadLine(line);
+      const std::size_t n = ReadSiteList(reader, line, store);
+      out += "N=" + std::to_string(n);
+      for (const Point& site : store.Sites()) out += " " + Text(site);
+      while (reader.NextYearRecord(line)) {
+        const std::size_t k = SelectFlaggedSites(store.Sites(), line, fields, store.Work());
+        out += " | " + std::string(fields.First()) + ":";
+        for (std::size_t i = 0; i < k; ++i) out += " " + Text(store.Work()[i]);
+        for (std::size_t i = k; i < store.Work().size(); ++i) {
+          if (!(store.Work()[i] == Point{0, 0})) ADD_FAILURE() << "Work[" << i << "] not cleared";
+        }
+      }
+    } catch (const textio::RunErrorRaised& e) {
+      out += " | error " + std::to_string(e.number);
+    }
+    textio::CloseFiles();
+    return out;
+  }
+
+  // Both readings see what the case says; `any_count` is what a store of
+  // any size sees where the programs' arrays refuse.
+  void Check(const Case& c, const std::string* any_count = nullptr) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Transcript(c.bytes), c.transcript);
     textio::CloseFiles();
+    EXPECT_EQ(TranscriptAnyCount(c.bytes), any_count ? *any_count : c.transcript);
   }
 
   testing_support::ScratchDir scratch_;
@@ -121,12 +153,38 @@ TEST_F(SiteFileTest, AtMost99Sites) {
   for (int i = 1; i <= 99; ++i) sites99 += " (" + std::to_string(i) + "," + std::to_string(i % 5) + ")";
   std::string all99 = sites99.substr(4);
 
-  const Case cases[] = {
-      // The year record ends in blanks: 101 fields, the last one dropped.
-      {"99 sites, all flagged", list + "\r\n" + year + "  \r\n", sites99 + " | 1990:" + all99},
-      {"site 100", list + "7 7\r\n\r\n", " | error 9"},
+  // The year record ends in blanks: 101 fields, the last one dropped by the
+  // programs (and empty, not a flag, in Fields without a limit).
+  Check({"99 sites, all flagged", list + "\r\n" + year + "  \r\n", sites99 + " | 1990:" + all99});
+  const std::string sites100 = "N=100" + all99 + " (7,7)";
+  Check({"site 100", list + "7 7\r\n\r\n", " | error 9"}, &sites100);
+}
+
+// A store of any size reads a site list of any length by the same rules: a
+// line of one field takes y from the last line with two, a short record
+// inherits flags beyond the 100th field from the records before it.
+TEST_F(SiteFileTest, AnyNumberOfSitesReadByTheSameRules) {
+  constexpr int kSites = 1500;
+  std::string bytes;
+  std::string expected = "N=" + std::to_string(kSites);
+  for (int i = 1; i <= kSites; ++i) {
+    const bool short_line = i % 500 == 0;  // y from the line before
+    bytes += std::to_string(i) + (short_line ? "" : " " + std::to_string(i % 7)) + "\r\n";
+    expected += " (" + std::to_string(i) + "," + std::to_string((short_line ? i - 1 : i) % 7) + ")";
+  }
+  bytes += "\r\n";
+  auto flagged = [&](int from, int step) {
+    std::string sites;
+    for (int i = from; i <= kSites; i += step) {
+      sites += " (" + std::to_string(i) + "," + std::to_string((i % 500 == 0 ? i - 1 : i) % 7) + ")";
+    }
+    return sites;
   };
-  for (const Case& c : cases) Check(c);
+  std::string first = "1990";
+  for (int i = 1; i <= kSites; ++i) first += i >= 1000 && i % 100 == 0 ? " 1" : " 0";
+  bytes += first + "\r\n1991 1 0\r\n";
+  expected += " | 1990:" + flagged(1000, 100) + " | 1991: (1,1)" + flagged(1000, 100);
+  EXPECT_EQ(TranscriptAnyCount(bytes), expected);
 }
 
 TEST_F(SiteFileTest, FlagsAndInheritedFields) {
@@ -192,7 +250,8 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
 // After a year record, the lines read ahead are the next unread lines.
 TEST_F(SiteFileTest, ReadLineHandsOutLinesReadAhead) {
   Open("1 1\r\n\r\n1990 1\r\n\r\n\r\n1991 1\r\n\r\n");
-  SiteReader reader(1);
+  Fields fields;
+  SiteReader reader(1, fields);
   std::string line;
   reader.ReadLine(line);
   reader.ReadLine(line);

@@ -129,6 +129,8 @@ struct CellText {
   void operator()(std::string_view field) const { text += XmlText(field); }
   void operator()(long long number) const { AppendInteger(text, number); }
   void operator()(float number) const { AppendFloat(text, number); }
+  void operator()(double number) const { AppendDouble(text, number); }
+  void operator()(bool truth) const { text += truth ? "true" : "false"; }
 };
 
 }  // namespace

@@ -52,11 +52,11 @@ void MapDrawing::Frame(const MapFrame& map) {
 }
 
 void MapDrawing::Dots(const MapFrame& map, std::span<const Point> points, double radius, const char* fill) {
-  std::string& text = svg_.text();
-  text += "<g fill=\"" + std::string(fill) + "\">";
-  const std::string r = Px(radius);
-  for (const Point& p : points) text += "<circle cx=\"" + Px(map.X(p)) + "\" cy=\"" + Px(map.Y(p)) + "\" r=\"" + r + "\"/>";
-  text += "</g>\n";
+  if (points.empty()) return;
+  // One path of round dots: a stroke of no length with round caps each.
+  std::string d;
+  for (const Point& p : points) d += "M" + Px(map.X(p)) + ' ' + Px(map.Y(p)) + "h0";
+  svg_.Path(d, " stroke=\"" + std::string(fill) + "\" stroke-width=\"" + Px(2 * radius) + "\" stroke-linecap=\"round\"");
 }
 
 void MapDrawing::Shape(const MapFrame& map, std::span<const Point> shape, double weight) {

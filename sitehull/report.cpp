@@ -4,6 +4,7 @@
 
 #include "sitehull/files.hpp"
 #include "sitehull/floattext.hpp"
+#include "sitehull/picture_text.hpp"
 #include "sitehull/text.hpp"
 #include "sitehull/ticks.hpp"
 #include "sitehull/year_columns.hpp"
@@ -99,17 +100,6 @@ constexpr const char* kScript = R"js(
 })();
 )js";
 
-std::string AreaText(double area, const Rules& rules) {
-  return GroupedText(area, 2) + ' ' + std::string(rules.area_symbol);
-}
-
-std::string PercentText(SINGLE share, const Rules& rules) {
-  const double percent = rules.Percent(share);
-  return percent > 0 && percent < 0.05 ? "<0.1%" : FixedText(percent, 1) + "%";
-}
-
-std::string FiresText(std::int64_t fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
-
 std::string RecordsText(std::size_t records) {
   return GroupedText(static_cast<double>(records), 0) + (records == 1 ? " year record" : " year records");
 }
@@ -191,9 +181,8 @@ void ReportWriter::AddPanel(const YearView& year) {
   draw.Shape(panel_map_, year.shape, 1.2);
   draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
   group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br>" +
-            XmlText(FixedText(year.area, 2) + ' ' + std::string(rules_.area_symbol) + ", " +
-                    PercentText(year.share, rules_)) +
-            "<br>" + std::string(RuleName(year.rule)) + "</figcaption></figure>\n";
+            XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br>" +
+            RuleText(year.rule) + "</figcaption></figure>\n";
 }
 
 void ReportWriter::CloseGroup() {
@@ -237,8 +226,8 @@ void ReportWriter::WriteSummary() {
   if (years_) years += " (the years " + years_->Text() + ")";
   item("Years", years);
   const std::string unit = rules_.area_symbol == rules_.area_unit ? "" : " (" + std::string(rules_.area_unit) + ")";
-  item("Total area", AreaText(total_area_, rules_) + unit + ", the hull of all sites");
-  item("Burned", AreaText(area_sum_, rules_) + " in all, " + GroupedText(static_cast<double>(fires_sum_), 0) +
+  item("Total area", AreaText(total_area_, rules_, true) + unit + ", the hull of all sites");
+  item("Burned", AreaText(area_sum_, rules_, true) + " in all, " + GroupedText(static_cast<double>(fires_sum_), 0) +
                      (fires_sum_ == 1 ? " fire" : " fires"));
   item("Rules", std::string(rules_.name) + ": coordinates in " + std::string(rules_.coordinate_unit) +
                     ", areas in " + std::string(rules_.area_unit) + ", the share as a " +

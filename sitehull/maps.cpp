@@ -9,11 +9,20 @@
 namespace sitehull {
 namespace {
 
-std::string Points(const MapFrame& map, std::span<const Point> shape) {
+template <class P>
+std::string Points(const MapFrame& map, std::span<const P> shape) {
   std::string points;
-  for (const Point& p : shape) points += Px(map.X(p)) + ',' + Px(map.Y(p)) + ' ';
+  for (const P& p : shape) points += Px(map.X(p)) + ',' + Px(map.Y(p)) + ' ';
   if (!points.empty()) points.pop_back();
   return points;
+}
+
+template <class P>
+void DashedOutline(SvgMarkup& svg, const MapFrame& map, std::span<const P> shape, const char* stroke, double weight) {
+  if (shape.empty()) return;
+  svg.text() += std::string(shape.size() >= 3 ? "<polygon" : "<polyline") + " points=\"" + Points(map, shape) +
+                "\" fill=\"none\" stroke=\"" + stroke + "\" stroke-width=\"" + Px(weight) +
+                "\" stroke-dasharray=\"" + Px(4 * weight) + ' ' + Px(3 * weight) + "\"/>\n";
 }
 
 }  // namespace
@@ -80,10 +89,11 @@ void MapDrawing::Shape(const MapFrame& map, std::span<const Point> shape, double
 }
 
 void MapDrawing::Outline(const MapFrame& map, std::span<const Point> shape, const char* stroke, double weight) {
-  if (shape.empty()) return;
-  svg_.text() += std::string(shape.size() >= 3 ? "<polygon" : "<polyline") + " points=\"" + Points(map, shape) +
-                 "\" fill=\"none\" stroke=\"" + stroke + "\" stroke-width=\"" + Px(weight) +
-                 "\" stroke-dasharray=\"" + Px(4 * weight) + ' ' + Px(3 * weight) + "\"/>\n";
+  DashedOutline(svg_, map, shape, stroke, weight);
+}
+
+void MapDrawing::TrueHull(const MapFrame& map, std::span<const WrittenPoint> shape, double weight) {
+  DashedOutline(svg_, map, shape, kTrueHull, weight);
 }
 
 void MapDrawing::ScaleBar(const MapFrame& map, std::string_view unit) {

@@ -141,6 +141,7 @@ void ReportWriter::Year(const YearView& year) {
   ++records_;
   area_sum_ += year.area;
   fires_sum_ += year.fires;
+  hulls_differ_ += year.legacy_hull_differs;
   if (records_ == 1) first_year_ = Shortened(year.year);
   last_year_ = Shortened(year.year);
   chart_.Add(year);
@@ -179,10 +180,12 @@ void ReportWriter::AddPanel(const YearView& year) {
   group_ += "<figure><svg width=\"" + Px(width) + "\" height=\"" + Px(height) + "\" viewBox=\"0 0 " + Px(width) +
             ' ' + Px(height) + "\"><use href=\"#all-sites\"/>";
   draw.Shape(panel_map_, year.shape, 1.2);
+  if (year.legacy_hull_differs) draw.TrueHull(panel_map_, year.exact_shape, 1.2);
   draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
   group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br>" +
             XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br>" +
-            RuleText(year.rule) + "</figcaption></figure>\n";
+            RuleText(year.rule) + (year.legacy_hull_differs ? "; the true hull dashed" : "") +
+            "</figcaption></figure>\n";
 }
 
 void ReportWriter::CloseGroup() {
@@ -229,6 +232,9 @@ void ReportWriter::WriteSummary() {
   item("Total area", AreaText(total_area_, rules_, true) + unit + ", the hull of all sites");
   item("Burned", AreaText(area_sum_, rules_, true) + " in all, " + GroupedText(static_cast<double>(fires_sum_), 0) +
                      (fires_sum_ == 1 ? " fire" : " fires"));
+  item("True hulls", hulls_differ_ == 0 ? "every legacy hull is the true hull"
+                                        : "the legacy hull is not the true hull in " + RecordsText(hulls_differ_) +
+                                              " (their maps draw the true hull dashed)");
   item("Rules", std::string(rules_.name) + ": coordinates in " + std::string(rules_.coordinate_unit) +
                     ", areas in " + std::string(rules_.area_unit) + ", the share as a " +
                     (rules_.share == ShareUnit::kPercent ? "percentage" : "fraction") + " of the total area");

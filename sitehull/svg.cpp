@@ -68,7 +68,10 @@ void SvgWriter::Year(const YearView& year) {
   if (panels_.empty()) first_record_ = records_;
   panels_.push_back(Panel{std::string(year.year), year.fires, year.area, year.share, year.rule,
                           std::vector<Point>(year.shape.begin(), year.shape.end()),
-                          std::vector<Point>(year.flagged.begin(), year.flagged.end())});
+                          std::vector<Point>(year.flagged.begin(), year.flagged.end()),
+                          year.legacy_hull_differs
+                              ? std::vector<WrittenPoint>(year.exact_shape.begin(), year.exact_shape.end())
+                              : std::vector<WrittenPoint>()});
 }
 
 void SvgWriter::End() {
@@ -99,13 +102,14 @@ void SvgWriter::DrawLarge() {
                PercentText(panel.share, rules_) + " of the total",
            " font-weight=\"bold\"");
   svg.Text(kMargin, kMargin + 40, 13,
-           RuleText(panel.rule) + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
+           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
                " sites, total area " + AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
                std::string(rules_.coordinate_unit) + ")");
   draw.Frame(map);
   draw.Outline(map, total_hull_, "#888", 1);
   draw.Dots(map, sites_, 2.5, kFaint);
   draw.Shape(map, panel.shape, 2);
+  draw.TrueHull(map, panel.true_hull, 2);
   draw.Dots(map, panel.flagged, 4.5, kFlagged);
   const std::vector<MapDot> dots = DotsOf(map, sites_);
   draw.SiteNumbers(dots, PlaceSiteNumbers(dots, 4.5, 11, map.Bounds()), 11);
@@ -187,10 +191,12 @@ void SvgWriter::DrawPage(bool more) {
     const MapFrame map{extent, panel_scale, left, top};
     svg.Raw("<use href=\"#all-sites\" x=\"" + Px(left) + "\" y=\"" + Px(top) + "\"/>\n");
     draw.Shape(map, panel.shape, 1.2);
+    draw.TrueHull(map, panel.true_hull, 1.2);
     draw.Dots(map, panel.flagged, 2.6, kFlagged);
     svg.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires), " font-weight=\"bold\"");
     svg.Text(left, top + map.Height() + 30, 11, AreaText(panel.area, rules_) + ", " + PercentText(panel.share, rules_));
-    svg.Text(left, top + map.Height() + 44, 11, RuleText(panel.rule), " fill=\"#555\"");
+    svg.Text(left, top + map.Height() + 44, 11,
+             RuleText(panel.rule) + (panel.true_hull.empty() ? "" : "; the true hull dashed"), " fill=\"#555\"");
     page->Spill();
   }
   svg.End();

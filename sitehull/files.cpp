@@ -159,7 +159,9 @@ void Output::MakeTemporary() {
   // The old file's owner and group where the user may set them (root may;
   // another user may give a group of their own), then its mode.
   const struct stat& old = *target_.existing;
-  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither: the file keeps the user's own owner and group.
+  }
   ::fchmod(fd_, old.st_mode & 07777);
 }
 
@@ -209,6 +211,10 @@ void Output::Finish() {
   if (finished_) return;
   Flush();
   finished_ = true;
+  // Nothing more is written: the buffer goes too, so that the many pages
+  // of a picture, finished one by one, hold no memory until they are put
+  // in place.
+  std::string().swap(text_);
   switch (target_.placement) {
     case Placement::kStream:
       if (fd_ > STDERR_FILENO) {

@@ -2,6 +2,9 @@
 // output to standard output or a file replaced only by a complete run, the
 // error messages (one line, the file and line number) and the exit statuses
 // (1 for a bad file, 2 for bad usage), --help and --version.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,18 @@ TEST(SitehullCommand, TakesMetersAsMetres) {
   ASSERT_EQ(meters.status, 0) << meters.err;
   EXPECT_EQ(meters.out, metres.out);
   EXPECT_NE(meters.out, RunSitehull({"table", "s.dat", "--rules", "hulrep"}, dir.path()).out);
+}
+
+// The help and the version into a full disk: reported, exit 1.
+TEST(SitehullCommand, HelpThatCannotBeWrittenIsAnError) {
+  ScratchDir dir;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}, {"svg", "--help"}}) {
+    const auto result = RunSitehull(args, dir.path(), "", [] {
+      ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    });
+    EXPECT_EQ(result.status, 1) << args[0];
+    EXPECT_EQ(result.err, "sitehull: write error: No space left on device\n");
+  }
 }
 
 TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {

@@ -2,6 +2,7 @@
 // The fixed storage of a run: 1-based arrays of fixed capacity whose every
 // access is checked, so no index can reach outside them (error 9).
 #include <array>
+#include <span>
 #include <string>
 
 #include "textio/arith/arith.hpp"
@@ -33,6 +34,11 @@ class Array1 {
     return items_[index - 1];
   }
   void Fill(const T& value) { items_.fill(value); }
+
+  // All Capacity slots, slot 1 first: for the general forms of the core,
+  // which take their capacity from the span's length.
+  std::span<T> Span() { return items_; }
+  std::span<const T> Span() const { return items_; }
 
  private:
   std::array<T, Capacity> items_{};

@@ -8,7 +8,6 @@ using textio::Divide;
 using textio::Ext;
 using textio::Load;
 using textio::Store;
-using textio::Wrap;
 
 SINGLE PseudoAngle(Point p1, Point p2) {
   // Step 1: the direction, stored; the absolute values are exact.
@@ -31,29 +30,34 @@ SINGLE PseudoAngle(Point p1, Point p2) {
   return Store(Load(t) * Ext(90.0f));
 }
 
-INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n) {
-  // Step 1: the start point, by y alone and strictly.
-  INTEGER k = 1;
-  for (INTEGER j = 2; j <= n; j = Wrap(j + 1)) {
-    if (Load(work(j).y) < Load(work(k).y)) k = j;
+// The programs count with 16-bit INTEGERs that wrap, which no n up to 99
+// can reach; any number of points needs indexes as wide as the memory, so
+// the general form counts in std::size_t.
+std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch) {
+  // Step 1: the start point, by y alone and strictly; over the slots there
+  // are when the sentinel has none.
+  const std::size_t searched = n < work.size() ? n : work.size();
+  std::size_t k = 0;
+  for (std::size_t j = 1; j < searched; ++j) {
+    if (Load(work[j].y) < Load(work[k].y)) k = j;
   }
+  if (n >= work.size()) textio::RunError(textio::err::kSubscriptOutOfRange);
   // Step 2: the sentinel closes every scan.
-  const INTEGER sentinel = Wrap(n + 1);
-  INTEGER m = 0;
-  work(sentinel) = work(k);
+  const std::size_t sentinel = n;
+  work[sentinel] = work[k];
+  std::size_t m = 0;
   SINGLE a = 0.0f;
-  // Step 3: one pass per hull vertex.
-  for (;;) {
-    m = Wrap(m + 1);
-    scratch = work(m);
-    work(m) = work(k);
-    work(k) = scratch;
+  // Step 3: one pass per hull vertex; the vertex goes to work[m].
+  for (;; ++m) {
+    scratch = work[m];
+    work[m] = work[k];
+    work[k] = scratch;
 
     k = sentinel;
     const SINGLE p = a;
     a = 360.0f;
-    for (INTEGER j = Wrap(m + 1); j <= sentinel; j = Wrap(j + 1)) {
-      const SINGLE theta = PseudoAngle(work(m), work(j));
+    for (std::size_t j = m + 1; j <= sentinel; ++j) {
+      const SINGLE theta = PseudoAngle(work[m], work[j]);
       if (Load(theta) > Load(p) && Load(theta) < Load(a)) {
         k = j;
         a = theta;
@@ -61,7 +65,13 @@ INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n) {
     }
     if (k == sentinel) break;
   }
-  return m;
+  return m + 1;
+}
+
+INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n) {
+  // A negative n reaches for work(n+1) before it looks at any point.
+  if (n < 0) textio::RunError(textio::err::kSubscriptOutOfRange);
+  return static_cast<INTEGER>(WrapHull(work.Span(), static_cast<std::size_t>(n), scratch));
 }
 
 }  // namespace core

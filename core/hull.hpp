@@ -1,5 +1,8 @@
 #pragma once
 // Pseudo-angle and the package-wrapping (gift-wrapping) convex hull.
+#include <cstddef>
+#include <span>
+
 #include "core/arrays.hpp"
 
 namespace core {
@@ -17,17 +20,23 @@ namespace core {
 // rounds to a subnormal SINGLE.
 SINGLE PseudoAngle(Point p1, Point p2);
 
-// Wraps the first n points of `work` (n from 0 to 99) from the lowest point
-// (the first of several lowest in `work`), each pass taking the point with
-// the smallest pseudo-angle strictly above the last edge's; ties go to the
-// lowest index. Returns M, the number of hull vertices, which then stand in
-// work(1..M) in counterclockwise order; work(M+1..n) hold the other points in
-// the order the exchanges leave, and work(n+1) holds a copy of the start
-// point (the sentinel). `scratch` is the buffer of the exchanges.
+// Wraps the first n points of `work` from the lowest point (the first of
+// several lowest), each pass taking the point with the smallest pseudo-angle
+// strictly above the last edge's; ties go to the lowest index. Returns M,
+// the number of hull vertices, which then stand in work[0..M-1] in
+// counterclockwise order; work[M..n-1] hold the other points in the order
+// the exchanges leave, and work[n] holds a copy of the start point (the
+// sentinel). `scratch` is the buffer of the exchanges.
 //
 // 1 <= M <= n for n >= 1, and M = 1 for n = 0. Points in another order can
-// give another hull. An n of 100 or more leaves no slot for the sentinel and
-// raises error 9; a subnormal coordinate raises error 5.
+// give another hull. A `work` of n points or fewer leaves no slot for the
+// sentinel: the search for the start point runs over the slots there are,
+// then error 9. A subnormal coordinate raises error 5.
+std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch);
+
+// The same over a program's 100 slots, work(1..n) for n from 0 to 99, the
+// sentinel in work(n+1): an n of 100 or more leaves no slot for it and
+// raises error 9, as does a negative n.
 INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n);
 
 }  // namespace core

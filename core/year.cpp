@@ -13,14 +13,14 @@ using textio::Store;
 
 namespace {
 
-// Wraps work(1..n), closes the polygon behind its last vertex and returns
+// Wraps work[0..n-1], closes the polygon behind its last vertex and returns
 // the stored hull area divided by the divisor, stored; M into `vertices`.
-SINGLE HullAreaInUnit(INTEGER n, PointArray& work, Point& scratch, Ext unit_divisor,
-                      INTEGER& vertices) {
-  const INTEGER m = WrapHull(work, scratch, n);
-  vertices = m;
-  work(m + 1) = work(1);
-  const SINGLE raw = PolygonArea(m, work);
+SINGLE HullAreaInUnit(std::span<Point> work, std::size_t n, Point& scratch, Ext unit_divisor,
+                      std::int64_t& vertices) {
+  const std::size_t m = WrapHull(work, n, scratch);
+  vertices = static_cast<std::int64_t>(m);
+  work[m] = work[0];
+  const SINGLE raw = PolygonArea(work, m);
   return Store(Divide(Load(raw), unit_divisor));
 }
 
@@ -31,18 +31,18 @@ SINGLE AtLeast(SINGLE area, SINGLE minimum) {
 
 }  // namespace
 
-SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& params) {
-  INTEGER vertices;
-  return HullAreaInUnit(n, work, scratch, params.unit_divisor, vertices);
+SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const YearParams& params) {
+  std::int64_t vertices;
+  return HullAreaInUnit(work, n, scratch, params.unit_divisor, vertices);
 }
 
-SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,
+SINGLE EvaluateYear(std::span<Point> work, std::size_t k, Point& scratch, const YearParams& params,
                     YearOutcome* outcome) {
   YearOutcome ignored;
   YearOutcome& out = outcome != nullptr ? *outcome : ignored;
-  out.vertices = k > 0 ? k : 0;
+  out.vertices = static_cast<std::int64_t>(k);
   if (k >= 3) {
-    const SINGLE area = HullAreaInUnit(k, work, scratch, params.unit_divisor, out.vertices);
+    const SINGLE area = HullAreaInUnit(work, k, scratch, params.unit_divisor, out.vertices);
     const SINGLE year_area = AtLeast(area, params.minimum_for_three);
     out.rule = year_area == area ? YearRule::kHull : YearRule::kHullMinimum;
     return year_area;
@@ -50,14 +50,25 @@ SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParam
   out.rule = k == 1 ? YearRule::kSingle : k == 2 ? YearRule::kStrip : YearRule::kNone;
   if (k == 1) return params.area_for_one;
   if (k == 2) {
-    const Ext dx = Load(work(1).x) - Load(work(2).x);
-    const Ext dy = Load(work(1).y) - Load(work(2).y);
+    const Ext dx = Load(work[0].x) - Load(work[1].x);
+    const Ext dy = Load(work[0].y) - Load(work[1].y);
     const Ext distance = SquareRoot(dx * dx + dy * dy);
     const SINGLE area =
         Store(Divide(distance * Load(params.factor_for_two), params.unit_divisor));
     return AtLeast(area, params.minimum_for_two);
   }
   return 0.0f;
+}
+
+SINGLE TotalArea(INTEGER n, PointArray& work, Point& scratch, const YearParams& params) {
+  // A negative n reaches for work(n+1) before it looks at any point.
+  if (n < 0) textio::RunError(textio::err::kSubscriptOutOfRange);
+  return TotalArea(work.Span(), static_cast<std::size_t>(n), scratch, params);
+}
+
+SINGLE EvaluateYear(INTEGER k, PointArray& work, Point& scratch, const YearParams& params,
+                    YearOutcome* outcome) {
+  return EvaluateYear(work.Span(), k > 0 ? static_cast<std::size_t>(k) : 0, scratch, params, outcome);
 }
 
 }  // namespace core

@@ -5,18 +5,14 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
-#include <new>
-#include <optional>
-#include <string>
 
+#include "sitehull/commands.hpp"
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
-#include "sitehull/geojson.hpp"
-#include "sitehull/svg.hpp"
-#include "sitehull/table.hpp"
-#include "textio/files/files.hpp"
 
 #ifndef SITEHULL_VERSION
 #define SITEHULL_VERSION ""
@@ -25,18 +21,12 @@
 namespace sitehull {
 namespace {
 
-constexpr int kInputChannel = 1;
-
-enum class Command { kTable, kGeoJson, kSvg };
-
-struct Options {
-  Command command = Command::kTable;
-  std::string site_file;
+// The options every command takes.
+struct CommonOptions {
+  std::string input;
   std::string output = "-";
   RuleSet rules = RuleSet::kPatchsum;
   Unit unit = Unit::kFeet;
-  TableFormat format = TableFormat::kCsv;
-  std::optional<std::string> year;
 };
 
 // A bad combination of options that the parser itself does not see.
@@ -55,20 +45,31 @@ const char* kDescription =
     "end with CR LF) exactly as the two programs do, and gives every year's area,\n"
     "its share of the total, the number of its fires and the rule that decided it.";
 
-// An option whose value is one of the names in `choices`, kept as the value
-// the name stands for; another value is a usage error that lists the names.
+// One spelling of an option's value and what it stands for.
 template <class T>
-CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value,
-                       const std::vector<std::pair<std::string, T>>& choices, const std::string& help) {
+struct Choice {
+  std::string name;
+  T meaning;
+  bool shown = true;  // false for another spelling that the help leaves out
+};
+
+// An option whose value is one of the names in `choices`, handed to `take`
+// as the value the name stands for; another value is a usage error that
+// lists the names.
+template <class T, class Take>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, const std::vector<Choice<T>>& choices,
+                       const std::string& help, Take take) {
   std::string names;
-  for (const auto& choice : choices) names += (names.empty() ? "" : "|") + choice.first;
+  for (const auto& choice : choices) {
+    if (choice.shown) names += (names.empty() ? "" : "|") + choice.name;
+  }
   return command
       .add_option_function<std::string>(
           name,
-          [&value, choices, names, name](const std::string& given) {
-            for (const auto& [text, meaning] : choices) {
-              if (given == text) {
-                value = meaning;
+          [take, choices, names, name](const std::string& given) {
+            for (const auto& choice : choices) {
+              if (given == choice.name) {
+                take(choice.meaning);
                 return;
               }
             }
@@ -78,54 +79,62 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value,
       ->option_text(names);
 }
 
-// The options every subcommand takes.
-void AddCommonOptions(CLI::App& command, Options& options) {
-  command.add_option("SITEFILE", options.site_file, "The site file, as named; - for standard input")
-      ->required();
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+  command.add_option("SITEFILE", options.input, "The site file, as named; - for standard input")->required();
   command.add_option("-o,--output", options.output, "Write to FILE instead of standard output")
       ->option_text("FILE");
-  AddChoice<RuleSet>(command, "--rules", options.rules,
-                     {{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}},
+  AddChoice<RuleSet>(command, "--rules", {{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}},
                      "patchsum: feet, acres, share as a fraction (default);\n"
-                     "hulrep: feet or metres, hectares, share in percent");
-  AddChoice<Unit>(command, "--unit", options.unit, {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}},
-                  "The coordinates' unit with --rules hulrep (default feet)");
+                     "hulrep: feet or metres, hectares, share in percent",
+                     [&options](RuleSet set) { options.rules = set; });
+  // HULREP's own prompt says "Meters": that spelling is taken too.
+  AddChoice<Unit>(command, "--unit",
+                  {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}, {"meters", Unit::kMetres, false}},
+                  "The coordinates' unit with --rules hulrep (default feet)",
+                  [&options](Unit unit) { options.unit = unit; });
 }
 
-void Check(const Options& options) {
+// A command's own options, from its row, into `values`; a choice starts at
+// its default.
+void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& values) {
+  for (const OptionSpec& spec : row.options) {
+    if (spec.choices.empty()) {
+      command
+          .add_option_function<std::string>(
+              spec.name, [&values, name = spec.name](const std::string& given) { values.Set(name, given); },
+              spec.help)
+          ->option_text(spec.value_name);
+      continue;
+    }
+    values.Set(spec.name, spec.choices.front());
+    std::vector<Choice<std::string>> choices;
+    for (const std::string& choice : spec.choices) choices.push_back({choice, choice});
+    AddChoice<std::string>(command, spec.name, choices, spec.help,
+                           [&values, name = spec.name](const std::string& given) { values.Set(name, given); });
+  }
+}
+
+void Check(const CommonOptions& options) {
   if (options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
     throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
   }
-  if (options.site_file != "-" && options.output != "-") {
+  if (options.input != "-" && options.output != "-") {
     struct stat input, output;
-    if (::stat(options.site_file.c_str(), &input) == 0 && ::stat(options.output.c_str(), &output) == 0 &&
+    if (::stat(options.input.c_str(), &input) == 0 && ::stat(options.output.c_str(), &output) == 0 &&
         input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
       throw UsageError{"the output " + options.output + " is the site file itself"};
     }
   }
 }
 
-std::unique_ptr<YearSink> MakeWriter(const Options& options, const Rules& rules, Output& out) {
-  switch (options.command) {
-    case Command::kTable:
-      return std::make_unique<TableWriter>(out, rules, options.format);
-    case Command::kGeoJson:
-      return std::make_unique<GeoJsonWriter>(out, rules);
-    case Command::kSvg:
-      break;
-  }
-  const std::string& name = options.site_file;
-  return std::make_unique<SvgWriter>(out, rules, name == "-" ? "standard input" : name, options.year);
-}
-
-void Evaluate(const Options& options) {
+void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
   const Rules rules = MakeRules(options.rules, options.unit);
-  OpenSiteFile(options.site_file, kInputChannel);
+  const std::unique_ptr<SiteSource> source = row.source(options.input, values);
   Output out(options.output);
-  const std::unique_ptr<YearSink> writer = MakeWriter(options, rules, out);
-  EvaluateSiteFile(kInputChannel, options.site_file, rules, *writer);
+  const std::string title = options.input == "-" ? "standard input" : options.input;
+  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values});
+  EvaluateYears(*source, rules, *sink);
   out.Commit();
-  textio::CloseFiles({kInputChannel});
 }
 
 int Fail(int status, const std::string& message) {
@@ -134,10 +143,45 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+std::string CommandList() {
+  std::string names;
+  for (const CommandRow& row : Commands()) names += (names.empty() ? "" : ", ") + row.name;
+  return names;
+}
+
+// The first word of `args` that looks like an option `command` does not
+// have, as typed; empty when there is none. Words after "--" are operands.
+std::string UnknownOption(const CLI::App& command, const std::vector<std::string>& args) {
+  for (const std::string& word : args) {
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string name = word[1] == '-' ? word.substr(0, word.find('=')) : word.substr(0, 2);
+    if (command.get_option_no_throw(name) == nullptr) return name;
+  }
+  return "";
+}
+
+// CLI11 blames the words it could not place ("arguments were not
+// expected: f.dat --year"); the fault is an option the command does not
+// have, and that is what the message names.
+std::string ExtrasMessage(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::size_t at = 0;
+  while (at < args.size() && FindCommand(args[at]) == nullptr) ++at;
+  const std::string before = UnknownOption(app, {args.begin(), args.begin() + static_cast<long>(at)});
+  if (!before.empty()) return "sitehull has no option " + before;
+  if (at < args.size()) {
+    const std::string after =
+        UnknownOption(*app.get_subcommand(args[at]), {args.begin() + static_cast<long>(at) + 1, args.end()});
+    if (!after.empty()) return args[at] + " has no option " + after;
+  }
+  return error.what();
+}
+
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
-  Options options;
+  CommonOptions options;
   CLI::App app(kDescription, "sitehull");
   app.set_version_flag("--version", Version());
   app.require_subcommand(1);
@@ -146,46 +190,39 @@ int RunCommand(int argc, char** argv) {
       "evaluated or the output cannot be written, 2 for bad usage.\n"
       "Run 'sitehull COMMAND --help' for the options of a command.");
 
-  CLI::App* table = app.add_subcommand("table", "One CSV (or JSON) row per year record");
-  AddCommonOptions(*table, options);
-  AddChoice<TableFormat>(*table, "--format", options.format,
-                         {{"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}}, "csv (default) or json");
-  table->callback([&options] { options.command = Command::kTable; });
-
-  CLI::App* geojson = app.add_subcommand("geojson", "Sites, total hull and every year as a GeoJSON layer");
-  AddCommonOptions(*geojson, options);
-  geojson->callback([&options] { options.command = Command::kGeoJson; });
-
-  CLI::App* svg = app.add_subcommand("svg", "A picture of the sites and of every year");
-  AddCommonOptions(*svg, options);
-  svg->add_option("--year", options.year, "Draw only the record of this year (as written), large")
-      ->option_text("YEAR");
-  svg->callback([&options] { options.command = Command::kSvg; });
+  const std::vector<CommandRow>& rows = Commands();
+  std::vector<OptionValues> values(rows.size());
+  std::size_t chosen = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    CLI::App* command = app.add_subcommand(rows[i].name, rows[i].help);
+    AddCommonOptions(*command, options);
+    AddRowOptions(*command, rows[i], values[i]);
+    command->callback([&chosen, i] { chosen = i; });
+  }
 
   // CLI11 would only say that a command is missing.
-  const auto is_command = [&](const std::string& word) {
-    return word == table->get_name() || word == geojson->get_name() || word == svg->get_name();
-  };
-  if (argc > 1 && argv[1][0] != '-' && !is_command(argv[1])) {
-    return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "' (commands: table, geojson, svg)");
+  if (argc > 1 && argv[1][0] != '-' && FindCommand(argv[1]) == nullptr) {
+    return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "' (commands: " + CommandList() + ")");
   }
   try {
     app.parse(argc, argv);
+  } catch (const CLI::ExtrasError& error) {
+    return Fail(kExitUsage, ExtrasMessage(app, error, argc, argv));
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return Fail(kExitUsage, error.what());
   }
   try {
     Check(options);
-    Evaluate(options);
+    Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
   } catch (const SiteFileError& error) {
-    return Fail(kExitBadFile, options.site_file + ':' + std::to_string(error.line) + ": " + error.message);
-  } catch (const NoSuchYear& error) {
-    return Fail(kExitBadFile, options.site_file + ": no year record has the year " + error.year);
+    return Fail(kExitBadFile, options.input + ':' + std::to_string(error.line) + ": " + error.message);
+  } catch (const SinkError& error) {
+    return Fail(kExitBadFile, options.input + ": " + error.message);
   } catch (const std::bad_alloc&) {
     return Fail(kExitBadFile, "out of memory");
   }

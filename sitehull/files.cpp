@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "textio/run/runerror.hpp"
+#include "textio/run/syscall.hpp"
 #include "textio/files/files.hpp"
 
 namespace sitehull {
@@ -28,9 +29,7 @@ std::string DirectoryOf(const std::string& path) {
 void OpenSiteFile(const std::string& name, int channel) {
   int fd = STDIN_FILENO;
   if (name != "-") {
-    do {
-      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    fd = textio::sys::Open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw SystemError(name, errno);
   }
   struct stat status;
@@ -77,13 +76,7 @@ Output::~Output() {
 }
 
 void Output::Flush() {
-  std::size_t done = 0;
-  while (done < text_.size()) {
-    const ssize_t n = ::write(fd_, text_.data() + done, text_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw SystemError(name_, errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!textio::sys::WriteAll(fd_, text_)) throw SystemError(name_, errno);
   text_.clear();
 }
 

@@ -1,8 +1,9 @@
 #include "sitehull/geojson.hpp"
 
+#include "sitehull/files.hpp"
 #include "sitehull/floattext.hpp"
-#include "sitehull/table.hpp"
 #include "sitehull/text.hpp"
+#include "sitehull/year_columns.hpp"
 
 namespace sitehull {
 namespace {
@@ -63,7 +64,7 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
     text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"site\", \"site\": ";
     AppendInteger(text, static_cast<long long>(i + 1));
     text += "}, \"geometry\": ";
-    AppendGeometry(text, std::span(&sites.sites[i], 1));
+    AppendGeometry(text, sites.sites.subspan(i, 1));
     text += "},\n";
   }
   text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"total\", \"area\": ";
@@ -86,5 +87,9 @@ void GeoJsonWriter::Year(const YearView& year) {
 }
 
 void GeoJsonWriter::End() { out_.text() += "\n]}\n"; }
+
+std::unique_ptr<YearSink> MakeGeoJsonWriter(const SinkContext& context) {
+  return std::make_unique<GeoJsonWriter>(context.out, context.rules);
+}
 
 }  // namespace sitehull

@@ -10,8 +10,9 @@
 // its hull, the LineString of a strip, the Point of a single site, or null
 // for none. A hull of fewer than three vertices (sites on one line) is a
 // LineString or a Point as well.
-#include "sitehull/evaluate.hpp"
-#include "sitehull/files.hpp"
+#include <memory>
+
+#include "sitehull/sink.hpp"
 
 namespace sitehull {
 
@@ -26,5 +27,7 @@ class GeoJsonWriter final : public YearSink {
   Output& out_;
   const Rules& rules_;
 };
+
+std::unique_ptr<YearSink> MakeGeoJsonWriter(const SinkContext& context);
 
 }  // namespace sitehull

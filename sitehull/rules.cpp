@@ -8,7 +8,8 @@ namespace sitehull {
 
 Rules MakeRules(RuleSet set, Unit unit) {
   if (set == RuleSet::kPatchsum) {
-    return Rules{set, Unit::kFeet, patchsum::MakeYearParams(), "patchsum", "feet", "acres", "fraction"};
+    return Rules{set, Unit::kFeet, patchsum::MakeYearParams(), "patchsum", "feet", "acres", "acres",
+                 ShareUnit::kFraction, "fraction"};
   }
   const bool feet = unit == Unit::kFeet;
   return Rules{set,
@@ -17,6 +18,8 @@ Rules MakeRules(RuleSet set, Unit unit) {
                "hulrep",
                feet ? "feet" : "metres",
                "hectares",
+               "ha",
+               ShareUnit::kPercent,
                "percent"};
 }
 
@@ -24,9 +27,23 @@ textio::SINGLE Rules::Share(textio::SINGLE area, textio::SINGLE total) const {
   return set == RuleSet::kPatchsum ? patchsum::ShareOfTotal(area, total) : hulrep::ShareOfTotal(area, total);
 }
 
+double Rules::Percent(textio::SINGLE share) const {
+  switch (this->share) {
+    case ShareUnit::kFraction: return share * 100.0;
+    case ShareUnit::kPercent: return share;
+  }
+  return share;
+}
+
 std::string_view RuleName(core::YearRule rule) {
-  constexpr std::string_view kNames[] = {"none", "single", "strip", "hull", "hull-minimum"};
-  return kNames[static_cast<int>(rule)];
+  switch (rule) {
+    case core::YearRule::kNone: return "none";
+    case core::YearRule::kSingle: return "single";
+    case core::YearRule::kStrip: return "strip";
+    case core::YearRule::kHull: return "hull";
+    case core::YearRule::kHullMinimum: return "hull-minimum";
+  }
+  return "none";
 }
 
 }  // namespace sitehull

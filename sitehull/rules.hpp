@@ -9,6 +9,7 @@
 namespace sitehull {
 
 enum class RuleSet { kPatchsum, kHulrep };
+enum class ShareUnit { kFraction, kPercent };  // how the report gives the share
 using Unit = hulrep::Unit;  // the coordinates' unit, kFeet or kMetres
 
 struct Rules {
@@ -18,11 +19,15 @@ struct Rules {
   std::string_view name;       // "patchsum" or "hulrep"
   std::string_view coordinate_unit;  // "feet" or "metres"
   std::string_view area_unit;  // "acres" or "hectares"
+  std::string_view area_symbol;  // "acres" or "ha", after a number
+  ShareUnit share;
   std::string_view share_unit;  // "fraction" (area / total) or "percent"
 
   // The year's share of the total as the program's report computes it.
   // Raises 11 (6 when the area is 0 too) for a total of 0.
   textio::SINGLE Share(textio::SINGLE area, textio::SINGLE total) const;
+  // A share as these rules keep it, in percent (for people to read).
+  double Percent(textio::SINGLE share) const;
 };
 
 // The programs' own year rules and shares: PATCHSUM's (feet, acres, the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sitehull/files.hpp"
 #include "sitehull/floattext.hpp"
 #include "sitehull/text.hpp"
 
@@ -141,25 +142,34 @@ class Drawing {
 };
 
 std::string AreaText(SINGLE area, const Rules& rules) {
-  return FixedText(area, 2) + (rules.set == RuleSet::kPatchsum ? " acres" : " ha");
+  return FixedText(area, 2) + ' ' + std::string(rules.area_symbol);
 }
 
 // The share as people read it, in percent whatever the rules keep.
 std::string ShareText(SINGLE share, const Rules& rules) {
-  const double percent = rules.share_unit == "percent" ? share : share * 100.0;
-  return FixedText(percent, 1) + "% of the total";
+  return FixedText(rules.Percent(share), 1) + "% of the total";
 }
 
-std::string FiresText(int fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
+std::string FiresText(std::int64_t fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
 
 std::string RuleText(core::YearRule rule) {
-  constexpr const char* kTexts[] = {"no fires", "one site", "strip", "hull", "hull, raised to the minimum"};
-  return kTexts[static_cast<int>(rule)];
+  switch (rule) {
+    case core::YearRule::kNone: return "no fires";
+    case core::YearRule::kSingle: return "one site";
+    case core::YearRule::kStrip: return "strip";
+    case core::YearRule::kHull: return "hull";
+    case core::YearRule::kHullMinimum: return "hull, raised to the minimum";
+  }
+  return "";
 }
 
 }  // namespace
 
-void SvgWriter::Sites(const SiteSet& sites) { sites_ = sites; }
+void SvgWriter::Sites(const SiteSet& sites) {
+  sites_.assign(sites.sites.begin(), sites.sites.end());
+  total_hull_.assign(sites.total_hull.begin(), sites.total_hull.end());
+  total_area_ = sites.total_area;
+}
 
 void SvgWriter::Year(const YearView& year) {
   if (only_year_ && (!panels_.empty() || year.year != *only_year_)) return;
@@ -169,12 +179,12 @@ void SvgWriter::Year(const YearView& year) {
 }
 
 void SvgWriter::End() {
-  if (only_year_ && panels_.empty()) throw NoSuchYear{*only_year_};
-  const Extent extent = ExtentOf(sites_.sites);
+  if (only_year_ && panels_.empty()) throw SinkError{"no year record has the year " + *only_year_};
+  const Extent extent = ExtentOf(sites_);
   std::string& text = out_.text();
   Drawing draw(text);
-  const std::string heading = title_ + ": " + std::to_string(sites_.sites.size()) + " sites, total area " +
-                              AreaText(sites_.total_area, rules_) + " (" + std::string(rules_.name) +
+  const std::string heading = title_ + ": " + std::to_string(sites_.size()) + " sites, total area " +
+                              AreaText(total_area_, rules_) + " (" + std::string(rules_.name) +
                               " rules, " + std::string(rules_.coordinate_unit) + ")";
 
   if (only_year_) {
@@ -187,11 +197,11 @@ void SvgWriter::End() {
               " font-weight=\"bold\"");
     draw.Text(kMargin, kMargin + 40, 13, RuleText(panel.rule) + "; " + heading);
     draw.Frame(map);
-    draw.Outline(map, sites_.total_hull);
-    draw.Dots(map, sites_.sites, 2.5, kFaint);
+    draw.Outline(map, total_hull_);
+    draw.Dots(map, sites_, 2.5, kFaint);
     draw.Shape(map, panel.shape, 2);
     draw.Dots(map, panel.flagged, 4.5, kFlagged);
-    draw.SiteNumbers(map, sites_.sites, 11);
+    draw.SiteNumbers(map, sites_, 11);
     draw.ScaleBar(map, rules_.coordinate_unit);
     draw.End();
     out_.Spill();
@@ -213,9 +223,9 @@ void SvgWriter::End() {
   draw.Begin(width, height);
   draw.Text(kMargin, kMargin + 16, 18, heading, " font-weight=\"bold\"");
   draw.Frame(overview);
-  draw.Shape(overview, sites_.total_hull, 1.5);
-  draw.Dots(overview, sites_.sites, 3, kFlagged);
-  draw.SiteNumbers(overview, sites_.sites, 10);
+  draw.Shape(overview, total_hull_, 1.5);
+  draw.Dots(overview, sites_, 3, kFlagged);
+  draw.SiteNumbers(overview, sites_, 10);
   draw.ScaleBar(overview, rules_.coordinate_unit);
   if (!panels_.empty()) {
     draw.Text(kMargin, grid_top - 12, 15, "Every year: its fires (dark), its hull or strip, all sites faint",
@@ -227,7 +237,7 @@ void SvgWriter::End() {
     const double top = grid_top + static_cast<double>(i / columns) * (cell_height + kGap);
     const MapFrame map{extent, panel_scale, left, top};
     draw.Frame(map);
-    draw.Dots(map, sites_.sites, 1.6, kFaint);
+    draw.Dots(map, sites_, 1.6, kFaint);
     draw.Shape(map, panel.shape, 1.2);
     draw.Dots(map, panel.flagged, 2.6, kFlagged);
     draw.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires),
@@ -236,6 +246,10 @@ void SvgWriter::End() {
     out_.Spill();
   }
   draw.End();
+}
+
+std::unique_ptr<YearSink> MakeSvgWriter(const SinkContext& context) {
+  return std::make_unique<SvgWriter>(context.out, context.rules, context.title, context.options.Find("--year"));
 }
 
 }  // namespace sitehull

@@ -4,19 +4,14 @@
 // its hull, strip or single site, and a label with the year, its fires and
 // its area). Every map keeps the plane's true aspect ratio, x to the right
 // and y upward. With a year chosen, that year alone is drawn large.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sitehull/evaluate.hpp"
-#include "sitehull/files.hpp"
+#include "sitehull/sink.hpp"
 
 namespace sitehull {
-
-// A chosen year that no record holds.
-struct NoSuchYear {
-  std::string year;
-};
 
 class SvgWriter final : public YearSink {
  public:
@@ -25,16 +20,15 @@ class SvgWriter final : public YearSink {
   // it).
   SvgWriter(Output& out, const Rules& rules, std::string title, std::optional<std::string> only_year)
       : out_(out), rules_(rules), title_(std::move(title)), only_year_(std::move(only_year)) {}
-  bool WantsFlagged() const override { return true; }
   void Sites(const SiteSet& sites) override;
   void Year(const YearView& year) override;
-  // Draws the picture; throws NoSuchYear when the chosen year was not found.
+  // Draws the picture; throws SinkError when the chosen year was not found.
   void End() override;
 
   // What a panel shows of one year.
   struct Panel {
     std::string year;
-    INTEGER fires;
+    std::int64_t fires;
     SINGLE area;
     SINGLE share;
     core::YearRule rule;
@@ -47,8 +41,13 @@ class SvgWriter final : public YearSink {
   const Rules& rules_;
   std::string title_;
   std::optional<std::string> only_year_;
-  SiteSet sites_;
+  std::vector<Point> sites_;
+  std::vector<Point> total_hull_;
+  SINGLE total_area_ = 0;
   std::vector<Panel> panels_;
 };
+
+// The svg command's writer; its option --year chooses the one year to draw.
+std::unique_ptr<YearSink> MakeSvgWriter(const SinkContext& context);
 
 }  // namespace sitehull

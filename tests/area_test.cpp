@@ -55,6 +55,13 @@ TEST(PolygonArea, RaisesArithmeticAndCapacityErrors) {
   for (const auto& c : cases) {
     EXPECT_EQ(testing_support::ErrorOf([&] { PolygonArea(c.m, *c.work); }), c.error);
   }
+  // Without the closing slot the first sum runs to the end of work before
+  // the missing slot is error 9, so a sum beyond the range is error 6 first.
+  const std::vector<Point> open_big = {{0, 0}, {2e19f, 2e19f}, {2e19f, 2e19f}};
+  const std::vector<Point> open_small = {{0, 0}, {1, 0}, {1, 1}};
+  EXPECT_EQ(testing_support::ErrorOf([&] { PolygonArea(open_big, 3); }), 6);
+  EXPECT_EQ(testing_support::ErrorOf([&] { PolygonArea(open_small, 3); }), 9);
+  EXPECT_EQ(PolygonArea(std::span<const Point>(), 0), 0.0f);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 // run by hand); SITEHULL_EXACT_SEED picks another seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/area.hpp"
 #include "core/hull.hpp"
@@ -24,9 +26,7 @@
 
 namespace {
 
-using core::INTEGER;
 using core::Point;
-using core::PointArray;
 using testing_support::RandomSites;
 using testing_support::Site;
 
@@ -79,16 +79,21 @@ std::string Describe(const std::vector<Site>& sites) {
   return os.str();
 }
 
-// The same sites in the production's Work and in the model's.
+// The same sites in the production's general form (the n sites and the
+// one slot the hull's sentinel needs) and in the model's Work.
 struct Works {
-  PointArray core;
-  exact::Points reference = exact::Points(101);
+  std::vector<Point> core;
+  exact::Points reference;
 };
 
 Works WorksOf(const std::vector<Site>& sites) {
   Works w;
+  // Room for two sites at least: the two-site cases write them in place.
+  const std::size_t slots = std::max<std::size_t>(sites.size() + 1, 2);
+  w.core.resize(slots);
+  w.reference.resize(slots + 1);
   for (std::size_t i = 0; i < sites.size(); ++i) {
-    w.core(static_cast<int>(i) + 1) = Point{sites[i].x.value, sites[i].y.value};
+    w.core[i] = Point{sites[i].x.value, sites[i].y.value};
     w.reference[i + 1] = exact::Pt{sites[i].x.value, sites[i].y.value};
   }
   return w;
@@ -138,14 +143,14 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
   // The wrap: the same vertices in the same order, the same rest, the sentinel.
   Works w = WorksOf(sites);
   Point scratch;
-  INTEGER m_core = 0;
   int m_ref = 0;
-  const Outcome wrap_core = OfCore([&] { return m_core = core::WrapHull(w.core, scratch, static_cast<INTEGER>(n)); });
+  std::size_t m_core = 0;
+  const Outcome wrap_core = OfCore([&] { return m_core = core::WrapHull(w.core, sites.size(), scratch); });
   const Outcome wrap_ref = OfReference([&] { return m_ref = exact::WrapHull(w.reference, n); });
   if (!Agree(wrap_core, wrap_ref, of("WrapHull"))) return false;
   if (wrap_core.error == 0) {
     for (int i = 1; i <= n + 1; ++i) {
-      const Point c = w.core(i);
+      const Point c = w.core[static_cast<std::size_t>(i) - 1];
       const exact::Pt r = w.reference[static_cast<std::size_t>(i)];
       if (c.x != r.x || c.y != r.y) {
         ADD_FAILURE() << of("WrapHull")() << " (M = " << m_ref << "): Work(" << i << ") core ("
@@ -154,9 +159,9 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
       }
     }
     // The shoelace over the hull the wrap left.
-    w.core(m_core + 1) = w.core(1);
+    w.core[m_core] = w.core[0];
     w.reference[static_cast<std::size_t>(m_ref) + 1] = w.reference[1];
-    const Outcome area_core = OfCore([&] { return core::PolygonArea(m_core, w.core); });
+    const Outcome area_core = OfCore([&] { return core::PolygonArea(w.core, m_core); });
     const Outcome area_ref = OfReference([&] { return exact::PolygonArea(m_ref, w.reference); });
     if (!Agree(area_core, area_ref, of("PolygonArea of the hull"))) return false;
   }
@@ -164,7 +169,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
   // The year rule chosen by the number of sites, and the total without minimum.
   {
     Works y = WorksOf(sites);
-    const Outcome core = OfCore([&] { return core::EvaluateYear(static_cast<INTEGER>(n), y.core, scratch, year_rule.core); });
+    const Outcome core = OfCore([&] { return core::EvaluateYear(y.core, sites.size(), scratch, year_rule.core); });
     const Outcome ref = OfReference([&] { return exact::EvaluateYear(n, y.reference, year_rule.reference); });
     if (!Agree(core, ref, of(std::string("EvaluateYear (") + year_rule.name + ")"))) return false;
     if (core.error != 0) ++tally.errors;
@@ -175,7 +180,7 @@ bool CompareSet(const std::vector<Site>& sites, const Rule& year_rule, const Rul
   // minimum: every small set, and a share of the others, to save time.
   if (n < 3 || tally.sets % 4 == 0) {
     Works t = WorksOf(sites);
-    const Outcome core = OfCore([&] { return core::TotalArea(static_cast<INTEGER>(n), t.core, scratch, total_rule.core); });
+    const Outcome core = OfCore([&] { return core::TotalArea(t.core, sites.size(), scratch, total_rule.core); });
     const Outcome ref = OfReference([&] { return exact::TotalArea(n, t.reference, total_rule.reference); });
     if (!Agree(core, ref, of(std::string("TotalArea (") + total_rule.name + ")"))) return false;
   }
@@ -205,6 +210,24 @@ TEST(CoreAgainstExactModel, RandomSiteSets) {
               tally.sets, tally.angles, tally.errors, tally.two_site_minimums, tally.hull_minimums);
 }
 
+// A point layer brings any number of sites: the general forms against the
+// model on sets beyond the programs' 99 (SITEHULL_EXACT_LARGE_SETS=N for
+// more by hand).
+TEST(CoreAgainstExactModel, LargeSiteSets) {
+  const long count = testing_support::CaseCount("SITEHULL_EXACT_LARGE_SETS", 40);
+  RandomSites random(20261225);
+  const std::vector<Rule> rules = Rules();
+  Tally tally;
+  for (long i = 0; i < count; ++i) {
+    const std::vector<Site> sites = random.Sites(random.Uniform(100, 400));
+    if (!CompareSet(sites, rules[static_cast<std::size_t>(i % 3)], rules[static_cast<std::size_t>((i + 1) % 3)],
+                    random, tally)) {
+      break;
+    }
+  }
+  EXPECT_EQ(tally.sets, count);
+}
+
 // Whether q lies exactly halfway between two neighbouring SINGLEs: an odd
 // numerator of 25 bits over a power of two.
 bool IsSingleTie(const mpq_class& q) {
@@ -230,10 +253,10 @@ TEST(CoreAgainstExactModel, TwoSiteAreasOnSingleTies) {
       for (const int scale : {0, 4, 8, 12}) {
         const auto d = static_cast<float>(std::ldexp(n, scale));
         Works w = WorksOf({});
-        w.core(2) = Point{d, 0};
+        w.core[1] = Point{d, 0};
         w.reference[2] = exact::Pt{d, 0};
         Point scratch;
-        const Outcome core = OfCore([&] { return core::EvaluateYear(2, w.core, scratch, rule.core); });
+        const Outcome core = OfCore([&] { return core::EvaluateYear(w.core, 2, scratch, rule.core); });
         const Outcome ref = OfReference([&] { return exact::EvaluateYear(2, w.reference, rule.reference); });
         EXPECT_EQ(core, ref) << "sites (0, 0) and (" << d << ", 0)";
         ++ties;

@@ -114,5 +114,43 @@ TEST(WrapHull, NeedsASlotForTheSentinel) {
   EXPECT_EQ(work(100), work(1));
 }
 
+// Without a slot for the sentinel the search for the start point still
+// runs over the slots there are, so a subnormal y among them is error 5
+// before the missing slot's error 9; over the programs' 100 slots and over
+// a span alike.
+TEST(WrapHull, MissingSentinelSlotAfterTheSearch) {
+  const struct {
+    const char* what;
+    int n;
+    int slots;          // 100: the programs' PointArray, else a span of this length
+    int subnormal_at;   // 1-based slot with a subnormal y, or 0
+    int error;
+  } cases[] = {
+      {"100 of 100 slots", 100, 100, 0, 9},
+      {"100 of 100 slots, slot 100 subnormal", 100, 100, 100, 5},
+      {"150 of 100 slots, slot 100 subnormal", 150, 100, 100, 5},
+      {"negative n", -1, 100, 1, 9},
+      {"1000 of 1000", 1000, 1000, 0, 9},
+      {"1000 of 1000, slot 1000 subnormal", 1000, 1000, 1000, 5},
+      {"2000 of 1000, slot 1000 subnormal", 2000, 1000, 1000, 5},
+      {"999 of 1000 with a subnormal inside", 999, 1000, 500, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Point> points(static_cast<std::size_t>(c.slots));
+    for (int i = 0; i < c.slots; ++i) points[i] = {static_cast<float>(i), static_cast<float>(i % 7 + 1)};
+    if (c.subnormal_at > 0) points[static_cast<std::size_t>(c.subnormal_at) - 1].y = 1e-40f;
+    Point scratch;
+    if (c.slots == PointArray::kCapacity) {
+      PointArray work;
+      for (int i = 1; i <= c.slots; ++i) work(i) = points[static_cast<std::size_t>(i) - 1];
+      EXPECT_EQ(testing_support::ErrorOf([&] { WrapHull(work, scratch, static_cast<INTEGER>(c.n)); }), c.error);
+    } else {
+      EXPECT_EQ(testing_support::ErrorOf([&] { WrapHull(points, static_cast<std::size_t>(c.n), scratch); }),
+                c.error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core

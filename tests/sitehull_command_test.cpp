@@ -92,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "sitehull: --unit metres needs --rules hulrep (patchsum takes feet)"},
         FailureCase{"UnknownFormat", kWorked, {"table", "s.dat", "--format", "xml"}, 2,
                     "sitehull: --format: 'xml' is not one of csv|json"},
+        // An option of another command is named, not the site file after it.
+        FailureCase{"OptionOfAnotherCommand", kWorked, {"table", "--year", "1990", "s.dat"}, 2,
+                    "sitehull: table has no option --year"},
+        FailureCase{"UnknownOptionBeforeCommand", kWorked, {"--year=1990", "svg", "s.dat"}, 2,
+                    "sitehull: sitehull has no option --year"},
         FailureCase{"OutputOverSiteFile", kWorked, {"table", "s.dat", "-o", "./s.dat"}, 2,
                     "sitehull: the output ./s.dat is the site file itself"}),
     [](const auto& info) { return info.param.label; });
@@ -109,6 +114,17 @@ TEST(SitehullCommand, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   const std::string number = SITEHULL_VERSION;
   EXPECT_EQ(version.out, "sitehull " + (number.empty() ? std::string("(version not set)") : number) + "\n");
+}
+
+// HULREP's own prompt says "Meters": --unit takes that spelling as metres.
+TEST(SitehullCommand, TakesMetersAsMetres) {
+  ScratchDir dir;
+  dir.Write("s.dat", kWorked);
+  const auto metres = RunSitehull({"table", "s.dat", "--rules", "hulrep", "--unit", "metres"}, dir.path());
+  const auto meters = RunSitehull({"table", "s.dat", "--rules", "hulrep", "--unit", "meters"}, dir.path());
+  ASSERT_EQ(meters.status, 0) << meters.err;
+  EXPECT_EQ(meters.out, metres.out);
+  EXPECT_NE(meters.out, RunSitehull({"table", "s.dat", "--rules", "hulrep"}, dir.path()).out);
 }
 
 TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {

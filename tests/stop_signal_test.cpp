@@ -222,4 +222,45 @@ TEST(StopSignal, ARunBlockedInAWriteEndsPromptly) {
   ::close(reader);
 }
 
+// Still collecting one line, from input that never makes the read wait: the
+// site list of /dev/zero (its bytes are dropped, the line never ends), or a
+// year record of a file whose line goes on for 64 GiB (a hole, taking no
+// disk). One signal ends the run, with the report, once it is open, closed
+// on its last whole line.
+TEST(StopSignal, AStopBreaksOffALineThatNeverEnds) {
+  constexpr std::string_view kHead = "1 1\r\n2 2\r\n3 3\r\n\r\n1990 1 1 1";
+  for (const Program& program : kPrograms) {
+    ScratchDir complete_dir;
+    complete_dir.Write("sites.dat", std::string(kHead) + "\r\n");
+    RunProgram(program.path, {"sites.dat"}, complete_dir.path(), program.input);
+    const std::string complete = complete_dir.Read(program.report);
+    ASSERT_FALSE(complete.empty());
+
+    struct Case {
+      const char* input;
+      bool report_open;
+    } const cases[] = {{"/dev/zero", false}, {"endless.dat", true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(program.label + " " + c.input);
+      ScratchDir dir;
+      dir.Write("endless.dat", std::string(kHead));
+      std::filesystem::resize_file(dir.path() / "endless.dat", std::uintmax_t{64} << 30);
+      Child child(program.path, {c.input}, dir.path(), program.input);
+      if (c.report_open) {
+        ASSERT_TRUE(WaitForReport(dir, program.report, 0, child)) << "the run ended too soon";
+      }
+      std::this_thread::sleep_for(200ms);
+      ASSERT_TRUE(child.Running());
+      child.Signal(SIGTERM);
+      EXPECT_EQ(child.Wait(5s), 128 + SIGTERM);
+      EXPECT_EQ(dir.Exists(program.report), c.report_open);
+      if (!c.report_open) continue;
+      const std::string report = dir.Read(program.report);
+      ASSERT_GE(report.size(), 2u);
+      EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+      EXPECT_EQ(complete.compare(0, report.size(), report), 0) << "the complete report's first part";
+    }
+  }
+}
+
 }  // namespace

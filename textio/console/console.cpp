@@ -3,13 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "textio/run/mainflow.hpp"
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 #include "textio/console/console_access.hpp"
 #include "textio/console/cp437.hpp"
 #include "textio/console/editor.hpp"
@@ -30,8 +30,7 @@ struct ConsoleState {
   bool keys_from_terminal = false;  // standard input is the terminal
   bool report_on_screen = false;    // standard output is the terminal
   bool after_carriage_return = false;  // redirected input: a CR ended the last reply
-  bool begun = false;   // the model's start is settled (cleared, or placed where the terminal's cursor is)
-  bool ending = false;  // from the fatal report or the break on, the signal keys are keys
+  bool begun = false;  // the model's start is settled (cleared, or placed where the terminal's cursor is)
 };
 
 ConsoleState& State() {
@@ -73,7 +72,8 @@ class KeysFromTerminal {
     if (state_.keys_from_terminal) state_.terminal.UseKeys(true);
   }
   ~KeysFromTerminal() {
-    if (state_.keys_from_terminal && !state_.ending) state_.terminal.UseKeys(false);
+    // From the fatal report or the break on, the signal keys stay keys.
+    if (state_.keys_from_terminal && !RunEnding()) state_.terminal.UseKeys(false);
   }
   KeysFromTerminal(const KeysFromTerminal&) = delete;
   KeysFromTerminal& operator=(const KeysFromTerminal&) = delete;
@@ -90,13 +90,8 @@ bool InputWaiting(int fd) {
 // One byte of standard input, or -1 at its end (or when a stop signal broke
 // off the wait at the run's end).
 int ReadInputByte() {
-  for (;;) {
-    unsigned char byte;
-    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-    if (n == 1) return byte;
-    if (n < 0 && errno == EINTR && !Interrupted()) continue;
-    return -1;
-  }
+  unsigned char byte;
+  return sys::Read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
 }
 
 // The next key of a reply: from the terminal, or a byte of redirected input,
@@ -139,7 +134,7 @@ std::string EditOneReply(ConsoleState& state) {
     if (effects.toggle_legend) state.screen.ToggleLegend();
     ShowReply(state.screen, place, state.keys_from_terminal ? reply : ShownAs(reply));
     if (effects.brk) {
-      state.ending = true;  // Ctrl-C stays a key until the run has ended
+      BeginRunEnd();  // Ctrl-C stays a key until the run has ended
       state.terminal.DiscardPendingKeys();
       state.screen.Write("*Break*");
       state.terminal.Flush();
@@ -150,22 +145,13 @@ std::string EditOneReply(ConsoleState& state) {
   }
 }
 
-void WriteAllTo(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR && !Interrupted()) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // The fatal error report and "Hit any key": onto the screen when standard
 // output is the terminal (CR to column 1, LF to the next row), else as bytes
 // to standard output.
 void WriteReport(std::string_view text) {
   ConsoleState& state = State();
   if (!state.report_on_screen) {
-    WriteAllTo(STDOUT_FILENO, text);
+    sys::WriteAll(STDOUT_FILENO, text);
     return;
   }
   Begun();
@@ -198,7 +184,6 @@ void WaitForKey() {
 // on the terminal are keys (discarded in the pause, or the key awaited).
 void BeginConsoleEnd() {
   ConsoleState& state = State();
-  state.ending = true;
   if (state.keys_from_terminal) state.terminal.UseKeys(true);
 }
 
@@ -259,7 +244,6 @@ void ResetConsole() {
   State().screen = Screen();
   State().after_carriage_return = false;
   State().begun = false;
-  State().ending = false;
 }
 
 }  // namespace textio

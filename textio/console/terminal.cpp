@@ -14,6 +14,7 @@
 
 #include "textio/run/signal_actions.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 // Control sequences sent to the terminal (VT100 / ECMA-48, as few as
 // possible; the screen view composes them):
@@ -31,7 +32,6 @@ constexpr int kEscapeTimeoutMs = 60;             // a lone Esc is followed by no
 constexpr std::int64_t kFrameNs = 30'000'000;    // at most one drawing per 30 ms of work
 constexpr std::size_t kBufferLimit = 64 * 1024;  // ... unless this much is waiting
 constexpr int kAnswerTimeoutMs = 250;            // a terminal that answers does so at once
-constexpr int kWriteWaitMs = 100;                // a full terminal is asked again this often
 
 // Shared with the signal handlers, which use only these values and
 // async-signal-safe calls (tcgetattr, tcsetattr, tcgetpgrp, write,
@@ -276,11 +276,11 @@ bool Terminal::AskCursor(int& row, int& column) {
   for (;;) {
     if (FindCursorAnswer(input, row, column)) break;
     const std::int64_t left_ms = (deadline - NowNs()) / 1'000'000;
-    pollfd in{fd_, POLLIN, 0};
-    const int ready = left_ms > 0 ? ::poll(&in, 1, static_cast<int>(left_ms)) : 0;
-    if (ready < 0 && errno == EINTR && !Interrupted()) continue;
+    const sys::Waited ready =
+        left_ms > 0 ? sys::Wait(fd_, POLLIN, static_cast<int>(left_ms)) : sys::Waited::kTimedOut;
+    if (ready == sys::Waited::kSignal) continue;
     unsigned char bytes[64];
-    const ssize_t n = ready > 0 ? ::read(fd_, bytes, sizeof bytes) : -1;
+    const ssize_t n = ready == sys::Waited::kReady ? sys::Read(fd_, bytes, sizeof bytes) : -1;
     if (n <= 0) {
       row = column = 0;
       break;
@@ -335,21 +335,10 @@ void Terminal::Flush() {
 }
 
 void Terminal::WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      // A terminal that takes nothing keeps the run waiting, unless a stop
-      // signal came: during the run that ends it, during its end the rest
-      // is given up.
-      pollfd out{fd_, POLLOUT, 0};
-      if (::poll(&out, 1, kWriteWaitMs) <= 0 && Interrupted()) return;
-    } else {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
+  // A terminal that takes nothing keeps the run waiting, unless a stop
+  // signal came: during the run that ends it, during its end the rest is
+  // given up. A terminal that is gone shows nothing more.
+  sys::WriteAll(fd_, bytes);
 }
 
 Key Terminal::ReadKey() {
@@ -361,27 +350,23 @@ Key Terminal::ReadKey() {
       keys_.pop_front();
       return key;
     }
-    pollfd in{fd_, POLLIN, 0};
-    int ready = ::poll(&in, 1, 0);
-    if (ready == 0) {
+    sys::Waited ready = sys::Wait(fd_, POLLIN, 0);
+    if (ready == sys::Waited::kTimedOut) {
       Flush();  // about to wait: show everything first
-      ready = ::poll(&in, 1, decoder_.Pending() ? kEscapeTimeoutMs : -1);
+      ready = sys::Wait(fd_, POLLIN, decoder_.Pending() ? kEscapeTimeoutMs : -1);
     }
-    if (ready < 0) {
-      // A signal: the next turn repaints if needed; a stop signal ends the wait.
-      if (errno == EINTR && !Interrupted()) continue;
-      return kNoKey;
-    }
-    if (ready == 0) {
+    // A signal: the next turn repaints if needed; a stop signal ends the wait.
+    if (ready == sys::Waited::kSignal) continue;
+    if (ready == sys::Waited::kFailed) return kNoKey;
+    if (ready == sys::Waited::kTimedOut) {
       std::vector<Key> keys;
       decoder_.Timeout(keys);
       keys_.insert(keys_.end(), keys.begin(), keys.end());
       continue;
     }
     unsigned char bytes[64];
-    const ssize_t n = ::read(fd_, bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR && Interrupted()) return kNoKey;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    const ssize_t n = sys::Read(fd_, bytes, sizeof bytes);
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0) return kNoKey;
     std::vector<Key> keys;
     for (ssize_t i = 0; i < n; ++i) decoder_.Feed(bytes[i], keys);

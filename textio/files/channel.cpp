@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <utility>
 
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 #include "textio/files/system_errors.hpp"
 
 namespace textio {
@@ -73,10 +75,9 @@ void AttachOutput(OpenFile& file, int fd, std::string name, dev_t device, ino_t 
 bool PeekInput(OpenFile& file, unsigned char& byte) {
   if (file.at_end) return false;
   if (file.pos == file.fill) {
-    ssize_t n;
-    do {
-      n = ::read(file.fd, file.input.get(), kInputBufferSize);
-    } while (n < 0 && errno == EINTR && !Interrupted());
+    // Each block read first looks for a stop: a line that never ends (a
+    // device of endless bytes) still ends the run when one is requested.
+    const ssize_t n = sys::Read(file.fd, file.input.get(), kInputBufferSize);
     if (n < 0) RunError(err::kDeviceIoError);
     file.pos = 0;
     file.fill = static_cast<std::size_t>(n);
@@ -95,16 +96,21 @@ void FlushOutput(OpenFile& file) {
     if (::ftruncate(file.fd, 0) != 0) RunError(SystemErrorNumber(errno, FileCall::kWrite));
     file.pending_truncation = false;
   }
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(file.fd, file.output.data() + done, count - done);
-    // Only a pipe or a device blocks a write; one that a stop signal broke
-    // off is given up, so that the run still ends promptly.
-    if (n < 0 && errno == EINTR && StopSignalNumber() != 0) return;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RunError(SystemErrorNumber(errno, FileCall::kWrite));
-    if (n == 0) RunError(err::kDiskFull);  // the disk took nothing
-    done += static_cast<std::size_t>(n);
+  std::string_view rest(file.output.data(), count);
+  bool written;
+  try {
+    written = sys::WriteAll(file.fd, rest);
+  } catch (const RunStopped&) {
+    // Only a pipe or a device blocks a write. What a stop broke off stays in
+    // the buffer, so that the end of the run still writes up to its last
+    // whole line.
+    std::memmove(file.output.data(), rest.data(), rest.size());
+    file.count = rest.size();
+    throw;
+  }
+  // A write given up at the end of a stopped run leaves nothing to report.
+  if (!written && !(errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    RunError(SystemErrorNumber(errno, FileCall::kWrite));
   }
 }
 

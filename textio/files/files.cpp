@@ -15,6 +15,7 @@
 #include "textio/run/mainflow.hpp"
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace textio {
 namespace {
@@ -34,19 +35,13 @@ bool LockForWriting(int fd) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;  // from the start to the end, however long
-  int result;
-  do {
-    result = ::fcntl(fd, F_OFD_SETLK, &lock);
-  } while (result != 0 && errno == EINTR);
+  const int result = sys::Call([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
   return result == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
-int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR && !Interrupted());  // a FIFO waits in its open
-  return fd;
+// A FIFO waits in its open until the other side comes.
+int OpenByPath(const std::string& path, int flags) {
+  return sys::Open(path.c_str(), flags | O_CLOEXEC, 0666);
 }
 
 // At the end of a run nothing can report a failure any more: every channel
@@ -55,7 +50,7 @@ void CloseAllAtEnd() {
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     OpenFile& file = ChannelSlot(channel);
     if (file.mode == ChannelMode::kFree) continue;
-    if (StopSignalNumber() != 0) DropUnfinishedLine(file);
+    if (StopRequested()) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
     } catch (const RunErrorSignal&) {
@@ -110,7 +105,7 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
 void OpenInput(std::string_view name, int channel) {
   MatchedPath match;
   OpenFile& file = PrepareOpen(name, channel, match);
-  const int fd = OpenRetrying(match.path, O_RDONLY);
+  const int fd = OpenByPath(match.path, O_RDONLY);
   if (fd < 0) {
     RunError(OpenErrorNumber(errno, match, FileCall::kOpenInput, err::kFileNotFound));
   }
@@ -133,7 +128,7 @@ void OpenOutput(std::string_view name, int channel) {
   MatchedPath match;
   OpenFile& file = PrepareOpen(name, channel, match);
   // Without O_TRUNC: the old contents go at the first write or the close.
-  const int fd = OpenRetrying(match.path, O_WRONLY | O_CREAT);
+  const int fd = OpenByPath(match.path, O_WRONLY | O_CREAT);
   if (fd < 0) {
     RunError(OpenErrorNumber(errno, match, FileCall::kOpenOutput, err::kPathFileAccessError));
   }

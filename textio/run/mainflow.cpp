@@ -10,6 +10,7 @@
 
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace textio {
 namespace {
@@ -42,11 +43,7 @@ void WriteOut(std::string_view text) {
     hooks.write(text);
     return;
   }
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  sys::WriteAll(STDOUT_FILENO, text);  // nowhere to tell a failure
 }
 
 void RunEndActions() {
@@ -80,7 +77,7 @@ void BeginReportOrBreak() {
 // A run stopped by a signal ends by that signal once it has left.
 int Finish(int status) {
   if (hooks.leave) hooks.leave();
-  if (StopSignalNumber() != 0) EndByStopSignal();
+  if (StopRequested()) EndByStopSignal();
   return status;
 }
 
@@ -131,7 +128,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
   int step = first_step;
   for (;;) {
     try {
-      Interrupted();  // a stop signal ends the run before its next step
+      LeaveRunIfStopped();  // a stop signal ends the run before its next step
       if (step == program.end_step) {
         if (state.in_handler) RunError(err::kNoResume);
         ProgramEnd();

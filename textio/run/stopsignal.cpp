@@ -50,15 +50,14 @@ void InstallStopSignals() {
   }
 }
 
-int StopSignalNumber() { return g_signal; }
+bool StopRequested() { return g_signal != 0; }
 
-bool Interrupted() {
-  if (g_signal == 0) return false;
-  if (!g_ending) throw RunStopped{};
-  return true;
+void LeaveRunIfStopped() {
+  if (g_signal != 0 && !g_ending) throw RunStopped{};
 }
 
 void BeginRunEnd() { g_ending = 1; }
+bool RunEnding() { return g_ending != 0; }
 
 void EndByStopSignal() { DieBy(g_signal); }
 

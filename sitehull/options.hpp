@@ -1,0 +1,34 @@
+#pragma once
+// A command's own options as data: what the command line offers, and the
+// values given, by option name.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sitehull {
+
+struct OptionSpec {
+  std::string name;        // as typed: "--year"
+  std::string value_name;  // in the help: "YEAR"
+  std::string help;
+  // The values allowed, the default first; empty for any text and no default.
+  std::vector<std::string> choices = {};
+};
+
+class OptionValues {
+ public:
+  void Set(const std::string& name, std::string value) { values_[name] = std::move(value); }
+  // The value given for `name`, if any.
+  std::optional<std::string> Find(const std::string& name) const {
+    const auto found = values_.find(name);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace sitehull

@@ -1,0 +1,40 @@
+#pragma once
+// The site file as a source, read with the programs' own reader: every
+// line as they end it, field splitting, short records inheriting flags.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/sitefile.hpp"
+#include "sitehull/source.hpp"
+
+namespace sitehull {
+
+class SiteFileSource final : public SiteSource {
+ public:
+  // Reads the site file open on input channel `channel`, which it closes
+  // at the end; `file_name` ("-" for standard input) goes into the hint for
+  // a file with the wrong line ends.
+  SiteFileSource(int channel, std::string file_name);
+  ~SiteFileSource() override;
+  SiteFileSource(const SiteFileSource&) = delete;
+  SiteFileSource& operator=(const SiteFileSource&) = delete;
+
+  // Refuses what the programs could not report: an empty file, no end to
+  // the site list, more than 99 sites, a number beyond the float range,
+  // lines ended by a line feed alone.
+  std::span<const Point> Sites() override;
+  bool NextYear(YearRecord& record) override;
+
+ private:
+  int channel_;
+  std::string file_name_;
+  core::SiteData data_;
+  std::vector<Point> sites_;
+  std::vector<Point> flagged_;
+};
+
+// Opens the site file `name` (see OpenSiteFile) as a source. Throws FileError.
+std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name);
+
+}  // namespace sitehull

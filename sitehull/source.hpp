@@ -1,0 +1,46 @@
+#pragma once
+// Where the sites and the year records come from: a site file today, a
+// point layer as well. A source gives the site list once, then the year
+// records in their order, each with its label, its place in the input and
+// its flagged sites in site order. Any number of sites: the views are
+// spans, valid until the next call.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/arrays.hpp"
+
+namespace sitehull {
+
+using core::INTEGER;
+using core::Point;
+using core::SINGLE;
+
+// An input that cannot be evaluated: where and why. `line` is the record's
+// place in the input (for a site file its line, counted as the site-file
+// rules end lines, from 1).
+struct SiteFileError {
+  std::uint64_t line;
+  std::string message;
+};
+
+// One year record as the input gives it.
+struct YearRecord {
+  std::uint64_t line = 0;          // its place in the input
+  std::string_view label;          // field 1, the year as written
+  std::span<const Point> flagged;  // its flagged sites, in site order
+};
+
+class SiteSource {
+ public:
+  virtual ~SiteSource() = default;
+  // The site list (site i is Sites()[i - 1]), read on the first call.
+  // Throws SiteFileError.
+  virtual std::span<const Point> Sites() = 0;
+  // The next year record into `record`; false when none is left. Throws
+  // SiteFileError.
+  virtual bool NextYear(YearRecord& record) = 0;
+};
+
+}  // namespace sitehull

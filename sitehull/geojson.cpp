@@ -67,7 +67,9 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
     AppendGeometry(text, sites.sites.subspan(i, 1));
     text += "},\n";
   }
-  text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"total\", \"area\": ";
+  text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"total\", ";
+  AppendJsonString(text, "area_" + std::string(rules_.area_symbol));
+  text += ": ";
   AppendFloat(text, sites.total_area);
   text += ", \"vertices\": ";
   AppendInteger(text, static_cast<long long>(sites.total_hull.size()));
@@ -79,7 +81,7 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
 void GeoJsonWriter::Year(const YearView& year) {
   std::string& text = out_.text();
   text += ",\n{\"type\": \"Feature\", \"properties\": {\"kind\": \"year\", ";
-  AppendYearMembers(text, year);
+  AppendYearMembers(text, year, rules_);
   text += "}, \"geometry\": ";
   AppendGeometry(text, year.shape);
   text += '}';

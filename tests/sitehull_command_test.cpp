@@ -132,7 +132,7 @@ TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {
   dir.Write("Fire Sites 1971-2003.Dat", kWorked);
   const auto named = RunSitehull({"table", "Fire Sites 1971-2003.Dat"}, dir.path());
   ASSERT_EQ(named.status, 0) << named.err;
-  EXPECT_THAT(named.out, StartsWith("year,fires,area,share,rule,vertices\r\n1990,4,163.56749,1,hull,4\r\n"));
+  EXPECT_THAT(named.out, StartsWith("year,fires,area_acres,share_fraction,rule,vertices\r\n1990,4,163.56749,1,hull,4\r\n"));
   const auto piped = RunSitehull({"table", "-"}, dir.path(), kWorked);
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, named.out);

@@ -4,6 +4,7 @@
 // program writes its report, give that report byte for byte; the CSV and the
 // JSON hold the same values; and both equal, bit for bit, the values of the
 // shared reader and core evaluated in this process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -62,7 +63,9 @@ float ParseFloat(const std::string& text) {
 std::vector<Row> ParseCsv(const std::string& csv) {
   std::vector<Row> rows;
   std::size_t at = csv.find("\r\n");
-  EXPECT_EQ(csv.substr(0, at), "year,fires,area,share,rule,vertices");
+  // The area and the share named with their unit, by the rules.
+  EXPECT_THAT(csv.substr(0, at), ::testing::AnyOf("year,fires,area_acres,share_fraction,rule,vertices",
+                                                  "year,fires,area_ha,share_percent,rule,vertices"));
   for (at += 2; at < csv.size();) {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -109,9 +112,12 @@ Table ParseJson(const std::string& text) {
                                                                          ? "feet hectares percent"
                                                                          : "metres hectares percent");
   Table table{json.at("total_area").get<float>(), {}};
+  const bool patchsum = json.at("rules") == "patchsum";
+  const char* area = patchsum ? "area_acres" : "area_ha";
+  const char* share = patchsum ? "share_fraction" : "share_percent";
   for (const FloatJson& year : json.at("years")) {
-    table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at("area").get<float>(),
-                             year.at("share").get<float>(), year.at("rule"), year.at("vertices")});
+    table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at(area).get<float>(),
+                             year.at(share).get<float>(), year.at("rule"), year.at("vertices")});
   }
   return table;
 }

@@ -101,7 +101,13 @@ void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& value
     if (spec.choices.empty()) {
       command
           .add_option_function<std::string>(
-              spec.name, [&values, name = spec.name](const std::string& given) { values.Set(name, given); },
+              spec.name,
+              [&values, spec](const std::string& given) {
+                if (spec.valid && !spec.valid(given)) {
+                  throw CLI::ValidationError(spec.name, "'" + given + "' is not " + spec.value_name);
+                }
+                values.Set(spec.name, given);
+              },
               spec.help)
           ->option_text(spec.value_name);
       continue;

@@ -1,5 +1,6 @@
 #include "sitehull/commands.hpp"
 
+#include "sitehull/chart.hpp"
 #include "sitehull/csv.hpp"
 #include "sitehull/geojson.hpp"
 #include "sitehull/json.hpp"
@@ -18,6 +19,12 @@ std::unique_ptr<YearSink> MakeTableWriter(const SinkContext& context) {
   return context.options.Find("--format") == "json" ? MakeJsonWriter(context) : MakeCsvWriter(context);
 }
 
+// --years FROM-TO, for the commands that draw a range of years.
+const OptionSpec kYearsOption{"--years", "FROM-TO",
+                              "Only the records whose year field begins with a number from FROM to TO",
+                              {},
+                              [](const std::string& given) { return ParseYearRange(given).has_value(); }};
+
 }  // namespace
 
 const std::vector<CommandRow>& Commands() {
@@ -33,6 +40,8 @@ const std::vector<CommandRow>& Commands() {
        {{"--year", "YEAR", "Draw only the record of this year (as written), large"}},
        SiteFile,
        MakeSvgWriter},
+      {"chart", "A chart of every year's area and fires over the record", {kYearsOption}, SiteFile,
+       MakeChartWriter},
   };
   return kCommands;
 }

@@ -15,6 +15,9 @@ struct OptionSpec {
   std::string help;
   // The values allowed, the default first; empty for any text and no default.
   std::vector<std::string> choices = {};
+  // For a free text: whether it is a value the option takes (any, when
+  // null); another is a usage error that shows `value_name`.
+  bool (*valid)(const std::string& given) = nullptr;
 };
 
 class OptionValues {

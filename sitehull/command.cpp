@@ -13,6 +13,7 @@
 #include "sitehull/commands.hpp"
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
+#include "sitehull/plane.hpp"
 
 #ifndef SITEHULL_VERSION
 #define SITEHULL_VERSION ""
@@ -27,6 +28,7 @@ struct CommonOptions {
   std::string output = "-";
   RuleSet rules = RuleSet::kPatchsum;
   Unit unit = Unit::kFeet;
+  bool unit_given = false;
 };
 
 // A bad combination of options that the parser itself does not see.
@@ -91,13 +93,21 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
   AddChoice<Unit>(command, "--unit",
                   {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}, {"meters", Unit::kMetres, false}},
                   "The coordinates' unit with --rules hulrep (default feet)",
-                  [&options](Unit unit) { options.unit = unit; });
+                  [&options](Unit unit) {
+                    options.unit = unit;
+                    options.unit_given = true;
+                  });
 }
 
 // A command's own options, from its row, into `values`; a choice starts at
 // its default.
 void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& values) {
   for (const OptionSpec& spec : row.options) {
+    if (spec.flag) {
+      command.add_flag_function(
+          spec.name, [&values, name = spec.name](std::int64_t) { values.Set(name, "1"); }, spec.help);
+      continue;
+    }
     if (spec.choices.empty()) {
       command
           .add_option_function<std::string>(
@@ -133,12 +143,45 @@ void Check(const CommonOptions& options) {
   }
 }
 
+// Coordinates without a system of their own ask for no centre: --crs utm
+// is refused for them before.
+class NoCentre final : public CentreSource {
+ public:
+  void Centre(double&, double&) override {}
+};
+
+// The plane of the evaluation: the input's own, or the one that --crs (or
+// --unit) names for coordinates without a system; a --unit that the
+// system contradicts is bad usage, as are metres under PATCHSUM's rules.
+Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const OptionValues& values) {
+  Plane plane;
+  if (const Plane* own = source.OwnPlane()) {
+    plane = *own;
+  } else {
+    std::optional<CrsRequest> request;
+    if (const auto crs = values.Find("--crs")) request = ParseCrsRequest(*crs);
+    NoCentre centre;
+    plane = ResolvePlane(nullptr, request, options.unit, centre).plane;
+  }
+  const std::string unit_name = options.unit == Unit::kFeet ? "feet" : "metres";
+  if (plane.HasSystem() && options.unit_given && plane.unit != options.unit) {
+    throw UsageError{"--unit " + unit_name + ", but " + plane.Describe() + " counts in " + plane.unit_name};
+  }
+  if (options.rules == RuleSet::kPatchsum && plane.unit == Unit::kMetres) {
+    throw UsageError{"the coordinates are in metres (" + plane.Describe() +
+                     "); patchsum takes feet: use --rules hulrep"};
+  }
+  return plane;
+}
+
 void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
-  const Rules rules = MakeRules(options.rules, options.unit);
   const std::unique_ptr<SiteSource> source = row.source(options.input, values);
+  const Plane plane = PlaneOfInput(*source, options, values);
+  Rules rules = MakeRules(options.rules, plane.unit);
+  rules.coordinate_unit = plane.unit_name;
   Output out(options.output);
   const std::string title = options.input == "-" ? "standard input" : options.input;
-  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values});
+  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values, plane});
   EvaluateYears(*source, rules, *sink);
   out.Commit();
 }
@@ -223,10 +266,16 @@ int RunCommand(int argc, char** argv) {
     Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
+  } catch (const OptionError& error) {
+    return Fail(kExitUsage, error.message);
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
+  } catch (const CrsError& error) {
+    return Fail(error.usage ? kExitUsage : kExitBadFile, options.input + ": " + error.message);
   } catch (const SiteFileError& error) {
-    return Fail(kExitBadFile, options.input + ':' + std::to_string(error.line) + ": " + error.message);
+    // A place of 0: an input without lines (a point layer).
+    const std::string place = error.line > 0 ? ':' + std::to_string(error.line) : "";
+    return Fail(kExitBadFile, options.input + place + ": " + error.message);
   } catch (const SinkError& error) {
     return Fail(kExitBadFile, options.input + ": " + error.message);
   } catch (const std::bad_alloc&) {

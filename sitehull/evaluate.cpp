@@ -40,7 +40,7 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
     const std::size_t m = core::WrapHull(Load(sites, work), sites.size(), scratch);
     total_hull.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(m));
   } catch (const RunErrorSignal& error) {
-    throw SiteFileError{1, "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
+    throw SiteFileError{source.SiteListPlace(), "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
   }
   sink.Sites(SiteSet{sites, total_hull, total_area});
 

@@ -18,6 +18,14 @@ struct OptionSpec {
   // For a free text: whether it is a value the option takes (any, when
   // null); another is a usage error that shows `value_name`.
   bool (*valid)(const std::string& given) = nullptr;
+  // A switch that takes no value: given, its value is "1".
+  bool flag = false;
+};
+
+// Options that do not fit the input or each other, found after the command
+// line was read: bad usage.
+struct OptionError {
+  std::string message;
 };
 
 class OptionValues {

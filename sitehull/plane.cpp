@@ -27,7 +27,7 @@ constexpr UnitEntry kUnits[] = {
 OGRSpatialReference FromEpsg(int code) {
   OGRSpatialReference srs;
   if (srs.importFromEPSG(code) != OGRERR_NONE) {
-    throw CrsError{"EPSG:" + std::to_string(code) + " is no coordinate system that PROJ knows"};
+    throw CrsError{"EPSG:" + std::to_string(code) + " is no coordinate system that PROJ knows", true};
   }
   srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   return srs;
@@ -55,12 +55,12 @@ std::string EpsgCodeOf(const OGRSpatialReference& srs) {
 
 // The plane of a projected (or local) system; CrsError for any other kind
 // and for a unit that is neither metres nor feet.
-Plane PlaneOf(const OGRSpatialReference& srs, const std::string& what) {
+Plane PlaneOf(const OGRSpatialReference& srs, const std::string& what, bool requested) {
   if (srs.IsGeographic()) {
-    throw CrsError{what + " (" + NameOf(srs) + ") is in longitude/latitude, not a projected system"};
+    throw CrsError{what + " (" + NameOf(srs) + ") is in longitude/latitude, not a projected system", requested};
   }
   if (!srs.IsProjected() && !srs.IsLocal()) {
-    throw CrsError{what + " (" + NameOf(srs) + ") is not a projected system"};
+    throw CrsError{what + " (" + NameOf(srs) + ") is not a projected system", requested};
   }
   const char* unit_name = nullptr;
   const double metres = srs.GetLinearUnits(&unit_name);
@@ -78,7 +78,7 @@ Plane PlaneOf(const OGRSpatialReference& srs, const std::string& what) {
     }
   }
   throw CrsError{what + " (" + NameOf(srs) + ") counts in " + (unit_name ? unit_name : "an unnamed unit") +
-                 "; the rules take metres or feet"};
+                 "; the rules take metres or feet", requested};
 }
 
 // The UTM zone (on WGS 84) of a longitude/latitude.
@@ -152,19 +152,19 @@ PlaneAndProjection ResolvePlane(const OGRSpatialReference* source, const std::op
     if (!request) return {LocalPlane(unit), Projection()};
     if (request->kind == Kind::kUtm) {
       throw CrsError{"--crs utm needs points in longitude/latitude; these coordinates have no system of "
-                     "their own: name it with --crs EPSG:NNNN"};
+                     "their own: name it with --crs EPSG:NNNN", true};
     }
     const OGRSpatialReference named = FromEpsg(request->code);
-    return {PlaneOf(named, "EPSG:" + std::to_string(request->code)), Projection()};
+    return {PlaneOf(named, "EPSG:" + std::to_string(request->code), true), Projection()};
   }
   OGRSpatialReference own(*source);
   own.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   if (!request) {
     if (own.IsGeographic()) {
       throw CrsError{"the coordinates are longitude/latitude (" + NameOf(own) +
-                     "): name a projected system with --crs EPSG:NNNN, or --crs utm"};
+                     "): name a projected system with --crs EPSG:NNNN, or --crs utm", true};
     }
-    return {PlaneOf(own, "the layer's coordinate system"), Projection()};
+    return {PlaneOf(own, "the layer's coordinate system", false), Projection()};
   }
   int code = request->code;
   if (request->kind == Kind::kUtm) {
@@ -177,7 +177,7 @@ PlaneAndProjection ResolvePlane(const OGRSpatialReference* source, const std::op
     code = UtmCode(x, y);
   }
   const OGRSpatialReference target = FromEpsg(code);
-  PlaneAndProjection result{PlaneOf(target, "EPSG:" + std::to_string(code)), Projection(own, target)};
+  PlaneAndProjection result{PlaneOf(target, "EPSG:" + std::to_string(code), true), Projection(own, target)};
   return result;
 }
 

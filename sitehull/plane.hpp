@@ -31,6 +31,7 @@ std::optional<CrsRequest> ParseCrsRequest(std::string_view text);
 // A coordinate system that cannot be used, and why.
 struct CrsError {
   std::string message;
+  bool usage = false;  // the fault is --crs's (or its absence), not the input's
 };
 
 struct Plane {

@@ -46,6 +46,9 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
+// Years beyond this are no calendar years (and keep every range countable).
+constexpr std::int64_t kLatestYear = 999'999'999;
+
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -65,9 +68,12 @@ std::optional<T> WholeNumber(std::string_view text) {
 
 // The year of a text: a whole number ("1990", "-44"), or a date or date and
 // time that starts with it ("1990-07-14", "1990/07/14", "1990-07-14T10:30").
-std::optional<int> YearOfText(std::string_view text) {
+std::optional<std::int64_t> YearOfText(std::string_view text) {
   text = Trimmed(text);
-  if (const auto whole = WholeNumber<int>(text)) return whole;
+  if (const auto whole = WholeNumber<std::int64_t>(text)) {
+    if (std::abs(*whole) <= kLatestYear) return whole;
+    return std::nullopt;
+  }
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   if (digits < 4 || digits + 6 > text.size()) return std::nullopt;
@@ -80,7 +86,8 @@ std::optional<int> YearOfText(std::string_view text) {
   }
   const std::string_view rest = text.substr(digits + 6);
   if (!rest.empty() && rest.front() != 'T' && rest.front() != ' ') return std::nullopt;
-  return WholeNumber<int>(text.substr(0, digits));
+  const auto year = WholeNumber<std::int64_t>(text.substr(0, digits));
+  return year && *year <= kLatestYear ? year : std::nullopt;
 }
 
 // The fields a feature is read from.
@@ -175,7 +182,7 @@ OGRLayer& ChooseLayer(GDALDataset& dataset, const std::string& name) {
 
 // What one feature gives, or why it cannot be taken.
 struct Taken {
-  int year = 0;
+  std::int64_t year = 0;
   double x = 0, y = 0;
   std::string site;      // its site field, when one is named
   std::string refusal;  // empty when the feature is a fire
@@ -220,7 +227,7 @@ class FeatureReader {
   }
 
  private:
-  bool Year(const OGRFeature& feature, int& year, std::string& why) const {
+  bool Year(const OGRFeature& feature, std::int64_t& year, std::string& why) const {
     const int index = fields_.year;
     if (!feature.IsFieldSetAndNotNull(index)) {
       why = "no year";
@@ -229,22 +236,22 @@ class FeatureReader {
     switch (definition_.GetFieldDefn(index)->GetType()) {
       case OFTInteger:
       case OFTInteger64: {
-        const GIntBig value = feature.GetFieldAsInteger64(index);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) break;
-        year = static_cast<int>(value);
+        year = feature.GetFieldAsInteger64(index);
+        if (std::abs(year) > kLatestYear) break;
         return true;
       }
       case OFTReal: {
         const double value = feature.GetFieldAsDouble(index);
-        if (!(std::fabs(value) < 2e9) || value != std::floor(value)) break;
-        year = static_cast<int>(value);
+        if (!(std::fabs(value) <= kLatestYear) || value != std::floor(value)) break;
+        year = static_cast<std::int64_t>(value);
         return true;
       }
       case OFTDate:
       case OFTDateTime: {
-        int month, day, hour, minute, zone;
+        int date_year, month, day, hour, minute, zone;
         float second;
-        if (!feature.GetFieldAsDateTime(index, &year, &month, &day, &hour, &minute, &second, &zone)) break;
+        if (!feature.GetFieldAsDateTime(index, &date_year, &month, &day, &hour, &minute, &second, &zone)) break;
+        year = date_year;
         return true;
       }
       default:
@@ -395,18 +402,6 @@ class SiteNumbers {
 
 }  // namespace
 
-std::optional<YearRange> ParseYearRange(const std::string& text) {
-  // The dash between the years is the first one after a digit.
-  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
-    if (text[at] != '-' || text[at - 1] < '0' || text[at - 1] > '9') continue;
-    const auto first = WholeNumber<int>(std::string_view(text).substr(0, at));
-    const auto last = WholeNumber<int>(std::string_view(text).substr(at + 1));
-    if (!first || !last || *first > *last) return std::nullopt;
-    return YearRange{*first, *last};
-  }
-  return std::nullopt;
-}
-
 bool IsVectorDataset(const std::string& path) {
   UseGdal();
   GDALDatasetUniquePtr dataset(
@@ -428,11 +423,14 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
   OGRSpatialReference degrees;
   degrees.SetWellKnownGeogCS("WGS84");
   const OGRSpatialReference* own = fields.x >= 0 ? (fields.degrees ? &degrees : nullptr) : layer.GetSpatialRef();
-  LayerCentre centre(layer, fields);
-  PlaneAndProjection plane = ResolvePlane(own, options.crs, options.unit, centre);
-
   PointLayer result;
-  result.plane = std::move(plane.plane);
+  Projection projection;
+  if (own) {
+    LayerCentre centre(layer, fields);
+    PlaneAndProjection plane = ResolvePlane(own, options.crs, Unit::kFeet, centre);
+    result.plane = std::move(plane.plane);
+    projection = std::move(plane.projection);
+  }
   IgnoreOtherFields(layer, fields);
   const FeatureReader reader(definition, fields);
   SiteNumbers numbers(result.sites);
@@ -449,17 +447,21 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
       refuse(taken.refusal);
       continue;
     }
-    if (options.years && (taken.year < options.years->first || taken.year > options.years->last)) {
+    if (options.years && (taken.year < options.years->from || taken.year > options.years->to)) {
       refuse(fid + ", " + reader.FieldText(fields.year) + ": " + std::to_string(taken.year) + " is outside --years " +
-             std::to_string(options.years->first) + "-" + std::to_string(options.years->last));
+             options.years->Text());
       continue;
     }
     const std::string where = fields.x >= 0 ? reader.FieldText(fields.x) : std::string("geometry");
-    if (!plane.projection.Apply(taken.x, taken.y)) {
-      refuse(fid + ", " + where + ": cannot be projected into " + result.plane.Describe());
+    if (!projection.Apply(taken.x, taken.y)) {
+      refuse(fid + ", " + where + ": cannot be projected into " + result.plane->Describe());
       continue;
     }
-    const Point stored{static_cast<float>(taken.x), static_cast<float>(taken.y)};
+    // Stored as the programs store a coordinate they read: rounded to a
+    // float, and a zero of either sign +0.
+    Point stored{static_cast<float>(taken.x), static_cast<float>(taken.y)};
+    if (stored.x == 0) stored.x = 0;
+    if (stored.y == 0) stored.y = 0;
     if (!std::isfinite(stored.x) || !std::isfinite(stored.y)) {
       refuse(fid + ", " + where + ": a coordinate beyond the range of a 32-bit float");
       continue;
@@ -477,7 +479,7 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
   }
   std::sort(result.fires.begin(), result.fires.end());
   result.fires.erase(std::unique(result.fires.begin(), result.fires.end()), result.fires.end());
-  result.years = options.years ? *options.years : YearRange{result.fires.front().year, result.fires.back().year};
+  result.years = options.years.value_or(YearRange{result.fires.front().year, result.fires.back().year});
   return result;
 }
 

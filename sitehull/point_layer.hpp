@@ -18,17 +18,9 @@
 
 #include "core/arrays.hpp"
 #include "sitehull/plane.hpp"
+#include "sitehull/yearrange.hpp"
 
 namespace sitehull {
-
-struct YearRange {
-  int first = 0;
-  int last = -1;  // first > last: no years
-};
-
-// "FROM-TO" with FROM <= TO (either may carry a minus sign); nullopt for
-// other text.
-std::optional<YearRange> ParseYearRange(const std::string& text);
 
 struct LayerOptions {
   std::string layer;        // empty: the dataset's only layer
@@ -36,23 +28,25 @@ struct LayerOptions {
   std::string site_field;   // empty: sites are the distinct locations
   std::string x_field, y_field;  // CSV: empty for the usual names
   std::optional<YearRange> years;
-  std::optional<CrsRequest> crs;
-  Unit unit = Unit::kFeet;  // of coordinates with no system of their own
+  std::optional<CrsRequest> crs;  // the plane of a layer with a system of its own
   bool skip_invalid = false;
 };
 
 // A fire: site `site` (from 0) burned in year `year`.
 struct Fire {
-  int year;
+  std::int64_t year;
   std::uint32_t site;
   friend bool operator==(const Fire&, const Fire&) = default;
   friend auto operator<=>(const Fire&, const Fire&) = default;
 };
 
 struct PointLayer {
-  Plane plane;
+  // The plane the coordinates were projected into; none when the layer has
+  // no coordinate system of its own (the coordinates are then taken as
+  // they are, in the plane that --crs names, as a site file's are).
+  std::optional<Plane> plane;
   std::vector<core::Point> sites;
-  YearRange years;
+  YearRange years{0, -1};  // from > to: none
   std::vector<Fire> fires;   // sorted by year, then site; each once
   std::uint64_t skipped = 0;  // features skipped as invalid
 };

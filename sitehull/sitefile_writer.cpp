@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "core/sitefile.hpp"
 #include "textio/arith/arith.hpp"
@@ -21,7 +22,46 @@ bool ReadsBackAs(const std::string& text, float value) {
   }
 }
 
+class ImportWriter final : public YearSink {
+ public:
+  explicit ImportWriter(Output& out) : writer_(out) {}
+
+  void Sites(const SiteSet& set) override {
+    try {
+      writer_.Sites(set.sites);
+    } catch (const SiteLimitError& error) {
+      throw SinkError{"the input holds " + std::to_string(error.sites) + " sites; a site file holds at most " +
+                      std::to_string(error.limit) + " (patchsum and hulrep read no more)"};
+    }
+    sites_.assign(set.sites.begin(), set.sites.end());
+  }
+
+  // The year's sites are its flagged points in site order: each is the
+  // first site at its location after the one before (the sites of one
+  // location are alike to the evaluation, so this flags the same points).
+  void Year(const YearView& year) override {
+    burned_.clear();
+    std::size_t next = 0;
+    for (std::uint32_t site = 0; site < sites_.size() && next < year.flagged.size(); ++site) {
+      if (sites_[site] == year.flagged[next]) {
+        burned_.push_back(site);
+        ++next;
+      }
+    }
+    writer_.Year(year.year, burned_);
+  }
+
+ private:
+  SiteFileWriter writer_;
+  std::vector<core::Point> sites_;
+  std::vector<std::uint32_t> burned_;
+};
+
 }  // namespace
+
+std::unique_ptr<YearSink> MakeSiteFileWriter(const SinkContext& context) {
+  return std::make_unique<ImportWriter>(context.out);
+}
 
 std::string CoordinateText(float value) {
   if (value == 0) return "0";

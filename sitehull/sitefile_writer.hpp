@@ -4,12 +4,14 @@
 // that ends the site list, then one record per year, the year and a flag
 // per site (1 burned, 0 not), every flag written so none is inherited.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/arrays.hpp"
 #include "sitehull/files.hpp"
+#include "sitehull/sink.hpp"
 
 namespace sitehull {
 
@@ -37,5 +39,10 @@ class SiteFileWriter {
   Output& out_;
   std::size_t sites_ = 0;
 };
+
+// The import command's output: the site file of the input, whose every
+// year record flags the year's sites. Refuses (SinkError) more sites than
+// the programs read.
+std::unique_ptr<YearSink> MakeSiteFileWriter(const SinkContext& context);
 
 }  // namespace sitehull

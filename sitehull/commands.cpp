@@ -5,6 +5,7 @@
 #include "sitehull/chart.hpp"
 #include "sitehull/csv.hpp"
 #include "sitehull/geojson.hpp"
+#include "sitehull/gpkg.hpp"
 #include "sitehull/json.hpp"
 #include "sitehull/layer_source.hpp"
 #include "sitehull/sitefile_source.hpp"
@@ -67,13 +68,21 @@ const std::vector<CommandRow>& Commands() {
        WithInputOptions({{"--format", "", "csv (default) or json", {"csv", "json"}}}),
        OpenInput,
        MakeTableWriter},
-      {"geojson", "Sites, total hull and every year as a GeoJSON layer", WithInputOptions({}), OpenInput,
+      {"geojson",
+       "Sites, total hull and every year as a GeoJSON layer",
+       WithInputOptions({{"--native", "",
+                          "The plane's own coordinates, its system named in a crs member (default: "
+                          "longitude/latitude where the system is known)",
+                          {}, nullptr, true}}),
+       OpenInput,
        MakeGeoJsonWriter},
       {"svg",
        "A picture of the sites and of every year",
        WithInputOptions({{"--year", "YEAR", "Draw only the record of this year (as written), large"}}),
        OpenInput,
        MakeSvgWriter},
+      {"gpkg", "Sites, total hull and the years as a GeoPackage, one layer per geometry type",
+       WithInputOptions({}), OpenInput, MakeGeoPackageWriter},
       {"import", "The input as a site file that patchsum and hulrep read", WithInputOptions({}), OpenInput,
        MakeSiteFileWriter},
       // --years, an input option, chooses the chart's range too.

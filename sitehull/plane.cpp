@@ -126,6 +126,14 @@ Plane LocalPlane(Unit unit) {
   return plane;
 }
 
+std::string LocalSystemWkt(Unit unit) {
+  const bool feet = unit == Unit::kFeet;
+  return std::string("ENGCRS[\"site file plane, ") + (feet ? "feet" : "metres") +
+         "\",EDATUM[\"site file\"],CS[Cartesian,2],"
+         "AXIS[\"easting (x)\",east,ORDER[1]],AXIS[\"northing (y)\",north,ORDER[2]],"
+         "LENGTHUNIT[" + (feet ? "\"foot\",0.3048" : "\"metre\",1") + "]]";
+}
+
 Projection::Projection() = default;
 Projection::~Projection() = default;
 Projection::Projection(Projection&&) noexcept = default;

@@ -48,6 +48,10 @@ struct Plane {
 // A plane of no known system, in feet or metres.
 Plane LocalPlane(Unit unit);
 
+// Such a plane as a local engineering coordinate system (WKT2), which GDAL
+// and QGIS take as projected, in its unit, and tie to no place on Earth.
+std::string LocalSystemWkt(Unit unit);
+
 // From one system's coordinates into another's (x east or longitude first),
 // or unchanged. Built once, used for every point.
 class Projection {

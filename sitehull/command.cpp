@@ -130,8 +130,8 @@ void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& value
   }
 }
 
-void Check(const CommonOptions& options) {
-  if (options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
+void Check(const CommonOptions& options, bool areas) {
+  if (areas && options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
     throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
   }
   if (options.input != "-" && options.output != "-") {
@@ -153,7 +153,8 @@ class NoCentre final : public CentreSource {
 // The plane of the evaluation: the input's own, or the one that --crs (or
 // --unit) names for coordinates without a system; a --unit that the
 // system contradicts is bad usage, as are metres under PATCHSUM's rules.
-Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const OptionValues& values) {
+Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const OptionValues& values,
+                   bool areas) {
   Plane plane;
   if (const Plane* own = source.OwnPlane()) {
     plane = *own;
@@ -167,7 +168,7 @@ Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const
   if (plane.HasSystem() && options.unit_given && plane.unit != options.unit) {
     throw UsageError{"--unit " + unit_name + ", but " + plane.Describe() + " counts in " + plane.unit_name};
   }
-  if (options.rules == RuleSet::kPatchsum && plane.unit == Unit::kMetres) {
+  if (areas && options.rules == RuleSet::kPatchsum && plane.unit == Unit::kMetres) {
     throw UsageError{"the coordinates are in metres (" + plane.Describe() +
                      "); patchsum takes feet: use --rules hulrep"};
   }
@@ -176,8 +177,9 @@ Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const
 
 void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
   const std::unique_ptr<SiteSource> source = row.source(options.input, values);
-  const Plane plane = PlaneOfInput(*source, options, values);
-  Rules rules = MakeRules(options.rules, plane.unit);
+  const Plane plane = PlaneOfInput(*source, options, values, row.areas);
+  // An output without areas is evaluated in the plane's own unit alike.
+  Rules rules = MakeRules(row.areas ? options.rules : RuleSet::kHulrep, plane.unit);
   rules.coordinate_unit = plane.unit_name;
   Output out(options.output);
   const std::string title = options.input == "-" ? "standard input" : options.input;
@@ -262,7 +264,7 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitUsage, error.what());
   }
   try {
-    Check(options);
+    Check(options, rows[chosen].areas);
     Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);

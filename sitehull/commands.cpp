@@ -76,18 +76,18 @@ const std::vector<CommandRow>& Commands() {
                           {}, nullptr, true}}),
        OpenInput,
        MakeGeoJsonWriter},
+      {"gpkg", "Sites, total hull and the years as a GeoPackage, one layer per geometry type",
+       WithInputOptions({}), OpenInput, MakeGeoPackageWriter},
       {"svg",
        "A picture of the sites and of every year",
        WithInputOptions({{"--year", "YEAR", "Draw only the record of this year (as written), large"}}),
        OpenInput,
        MakeSvgWriter},
-      {"gpkg", "Sites, total hull and the years as a GeoPackage, one layer per geometry type",
-       WithInputOptions({}), OpenInput, MakeGeoPackageWriter},
-      {"import", "The input as a site file that patchsum and hulrep read", WithInputOptions({}), OpenInput,
-       MakeSiteFileWriter},
       // --years, an input option, chooses the chart's range too.
       {"chart", "A chart of every year's area and fires over the record", WithInputOptions({}), OpenInput,
        MakeChartWriter},
+      {"import", "The input as a site file that patchsum and hulrep read", WithInputOptions({}), OpenInput,
+       MakeSiteFileWriter, false},
   };
   return kCommands;
 }

@@ -255,6 +255,10 @@ class FeatureReader {
         return true;
       }
       default:
+        if (Trimmed(feature.GetFieldAsString(index)).empty()) {
+          why = "no year";
+          return false;
+        }
         if (const auto parsed = YearOfText(feature.GetFieldAsString(index))) {
           year = *parsed;
           return true;

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadUsage, SitehullFailure,
     ::testing::Values(
         FailureCase{"NoCommand", "", {}, 2, "sitehull: A subcommand is required"},
-        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, svg, chart)"},
+        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, import)"},
         FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: SITEFILE is required"},
         FailureCase{"UnknownRules", kWorked, {"table", "s.dat", "--rules", "acres"}, 2,
                     "sitehull: --rules: 'acres' is not one of patchsum|hulrep"},

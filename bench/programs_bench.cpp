@@ -178,7 +178,7 @@ FlaggedYears ReadFlaggedYears(const fs::path& file) {
   core::SiteData data(1);
   core::ReadFirstLine(data);
   core::ReadSites(data);
-  core::Year year;
+  core::YearResult year;
   while (core::SelectNextYear(data, year)) {
     years.start.push_back(years.points.size());
     for (int i = 1; i <= year.k; ++i) years.points.push_back(data.work(i));
@@ -223,7 +223,7 @@ void BM_YearEvaluationAlone(benchmark::State& state, Layout layout) {
   FlaggedYears flagged;
   try {
     flagged = ReadFlaggedYears(SiteFileDir(g_scratch, layout, years) / "sites.dat");
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     state.SkipWithError(("error " + std::to_string(error.number) + " reading the site file").c_str());
     return;
   }

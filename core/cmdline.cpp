@@ -46,7 +46,7 @@ void SplitCommandLine(INTEGER& num_args, ArgArray& args, INTEGER max_args,
     }
     if (!in_argument) {
       if (num_args == max_args) return;
-      num_args = textio::Wrap(num_args + 1);
+      num_args = textio::WrapInteger(num_args + 1);
       in_argument = true;
     }
     args(num_args) += c;

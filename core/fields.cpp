@@ -1,5 +1,6 @@
 #include "core/fields.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -35,7 +36,21 @@ const char* FieldEnd(const char* p, const char* end) {
 
 }  // namespace
 
-void Fields::Set(int c, std::string_view text) {
+Fields::Fields(std::size_t capacity)
+    : capacity_(capacity),
+      one_(capacity == kUnboundedFields ? 1 : capacity + 1, 0) {}
+
+void Fields::Grow(std::size_t c) {
+  one_.resize(std::max(c + 1, 2 * one_.size()), 0);
+}
+
+std::span<const unsigned char> Fields::Ones(std::size_t last) {
+  if (last > capacity_) textio::RunError(textio::err::kSubscriptOutOfRange);
+  if (last >= one_.size()) Grow(last);
+  return std::span<const unsigned char>(one_).first(last + 1);
+}
+
+void Fields::Set(std::size_t c, std::string_view text) {
   one_[c] = text.size() == 1 && text[0] == '1';
   if (c == 1) {
     first_ = text;
@@ -45,30 +60,40 @@ void Fields::Set(int c, std::string_view text) {
   }
 }
 
-void Fields::Split(std::string_view line) {
+void SplitFields(std::string_view line, Fields& fields) {
   const char* p = line.data();
   const char* const end = p + line.size();
-  int c = 0;
-  while (c < kMaxFields) {
+  // Held here: the flags' stores would otherwise make the compiler read the
+  // fields' own members again after each one.
+  const std::size_t capacity = fields.capacity_;
+  unsigned char* one = fields.one_.data();
+  std::size_t room = fields.one_.size();
+  std::size_t c = 0;
+  while (c < capacity) {
     ++c;
+    if (c >= room) [[unlikely]] {
+      fields.Grow(c);
+      one = fields.one_.data();
+      room = fields.one_.size();
+    }
     if (c >= 3 && end - p >= 2 && p[0] != ' ' && p[1] == ' ') {
       // The usual flag: one character, then one blank.
-      one_[c] = p[0] == '1';
+      one[c] = p[0] == '1';
       p += 2;
       continue;
     }
     p = SkipBlanks(p, end);
     if (p == end) {
       // Only blanks were left (or nothing): they make one last, empty field.
-      Set(c, std::string_view());
+      fields.Set(c, std::string_view());
       break;
     }
     const char* const blank = FieldEnd(p, end);
-    Set(c, std::string_view(p, static_cast<std::size_t>(blank - p)));
+    fields.Set(c, std::string_view(p, static_cast<std::size_t>(blank - p)));
     if (blank == end) break;
     p = blank + 1;
   }
-  count_ = c;
+  fields.count_ = c;
 }
 
 void Fields::Keep(std::string& line) {

@@ -1,5 +1,7 @@
 #include "core/sitefile.hpp"
 
+#include <algorithm>
+
 #include "core/fields.hpp"
 #include "textio/files/files.hpp"
 #include "textio/format/parsenumber.hpp"
@@ -8,9 +10,9 @@ namespace core {
 
 using textio::Ext;
 using textio::Store;
-using textio::Wrap;
 
 void SiteReader::ReadLine(std::string& line) {
+  fields_.Keep(line);
   if (empty_ahead_ > 0) {
     --empty_ahead_;
     line.clear();
@@ -24,6 +26,7 @@ void SiteReader::ReadLine(std::string& line) {
 }
 
 bool SiteReader::NextYearRecord(std::string& line) {
+  fields_.Keep(line);  // the line is about to change (also when reading ahead fails)
   if (empty_ahead_ == 0 && !line_ahead_) {
     // Look ahead past empty lines: they are records only when a non-empty
     // line follows them.
@@ -50,59 +53,64 @@ SINGLE ParseCoordinate(std::string_view field) {
 
 }  // namespace
 
-INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work, Fields& fields) {
-  INTEGER n = 0;
+std::size_t ReadSiteList(SiteReader& reader, std::string& line, SiteStore& store) {
+  Fields& fields = reader.fields();
   do {
-    n = Wrap(n + 1);
-    fields.Split(line);
-    const Point site{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())};
-    if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
-    sites(n) = site;
-    work(n) = site;
-    fields.Keep(line);
+    SplitFields(line, fields);
+    store.Add(Point{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())});
     reader.ReadLine(line);
   } while (!line.empty());
-  return n;
+  return store.Count();
+}
+
+INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
+                     PointArray& work) {
+  FixedSites store(sites, work);
+  return static_cast<INTEGER>(ReadSiteList(reader, line, store));
+}
+
+std::size_t SelectFlaggedSites(std::span<const Point> sites, std::string_view line, Fields& fields,
+                               std::span<Point> work) {
+  SplitFields(line, fields);
+  // Every site is written to the next free slot and kept there only when
+  // flagged: about half the sites are, so a branch would guess wrong half
+  // the time. Slot k <= c always exists.
+  const std::span<const unsigned char> flag_of_site = fields.Ones(sites.size() + 1).subspan(2);
+  std::size_t k = 0;
+  for (std::size_t c = 0; c < sites.size(); ++c) {
+    work[k] = sites[c];
+    k += flag_of_site[c];
+  }
+  std::fill(work.begin() + static_cast<std::ptrdiff_t>(k), work.end(), Point{0, 0});
+  return k;
 }
 
 INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view line,
                            Fields& fields, PointArray& work) {
-  fields.Split(line);
-  // Every site is written to the next free slot and kept there only when
-  // flagged: about half the sites are, so a branch would guess wrong half
-  // the time. Slot k + 1 <= c always exists.
-  INTEGER k = 0;
-  for (INTEGER c = 2; c <= n + 1; ++c) {
-    work(k + 1) = sites(c - 1);
-    k = static_cast<INTEGER>(k + (fields.IsOne(c) ? 1 : 0));
-  }
-  for (INTEGER i = k + 1; i <= PointArray::kCapacity; ++i) work(i) = Point{0, 0};
-  return k;
+  if (n > kMaxSites) textio::RunError(textio::err::kSubscriptOutOfRange);
+  const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return static_cast<INTEGER>(
+      SelectFlaggedSites(sites.Span().first(count), line, fields, work.Span()));
 }
 
-void ReadFirstLine(SiteData& data) {
-  data.fields.Keep(data.line);
-  data.reader.ReadLine(data.line);
-}
+void ReadFirstLine(SiteData& data) { data.reader.ReadLine(data.line); }
 
 void ReadSites(SiteData& data) {
-  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, data.fields);
+  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work);
 }
 
 void ComputeTotalArea(SiteData& data, const YearParams& params) {
   data.total_area = TotalArea(data.n, data.work, data.scratch, params);
 }
 
-bool SelectNextYear(SiteData& data, Year& year) {
-  data.fields.Keep(data.line);
+bool SelectNextYear(SiteData& data, YearResult& year) {
   if (!data.reader.NextYearRecord(data.line)) return false;
   year.k = SelectFlaggedSites(data.n, data.sites, data.line, data.fields, data.work);
   year.field1 = data.fields.First();
   return true;
 }
 
-bool EvaluateNextYear(SiteData& data, const YearParams& params, Year& year) {
+bool EvaluateNextYear(SiteData& data, const YearParams& params, YearResult& year) {
   if (!SelectNextYear(data, year)) return false;
   year.area = EvaluateYear(year.k, data.work, data.scratch, params, &year.outcome);
   return true;

@@ -13,7 +13,7 @@ namespace core {
 // to the total and to every year. The SINGLE values are 32-bit constants
 // (0.1f is 0.100000001490116..., 3.1416f is 3.14159989356994...).
 struct YearParams {
-  textio::Ext unit_divisor;   // coordinate-unit squares per reported unit
+  textio::Ext unit_divisor;   // UnitDivisor: coordinate-unit squares per reported unit
   SINGLE area_for_one;        // the year area for one site
   SINGLE minimum_for_two;     // the least year area for two sites
   SINGLE minimum_for_three;   // the least year area for three or more

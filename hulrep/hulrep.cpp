@@ -146,7 +146,7 @@ int RunStep(RunState& run, int step) {
       run.running = WriteReportHead(textio::Channel(kReport), run.site_file.total_area);
       return kYearRecord;
     case kYearRecord: {
-      core::Year year;
+      core::YearResult year;
       if (!core::EvaluateNextYear(run.site_file, run.params, year)) return kCloseReport;
       WriteYear(textio::Channel(kReport), run.running, year, run.site_file.total_area);
       return kYearRecord;

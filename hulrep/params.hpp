@@ -4,12 +4,17 @@
 
 namespace hulrep {
 
+using textio::SINGLE;
+
 enum class Unit { kFeet, kMetres };
 
-// The divisor is the number of square units per hectare as a SINGLE
+// UnitDivisor: the square units in one hectare as the nearest SINGLE
 // (107639.104... square feet stored as 107639.1015625; 10000 square metres),
-// so it enters the quotients exactly as stored. One site counts 0.1 hectare,
-// two sites at least 0.1 and three or more at least 1.
+// so that it enters the quotients exactly as stored.
+SINGLE UnitDivisor(Unit unit);
+
+// The year rules over UnitDivisor: one site counts 0.1 hectare, two sites at
+// least 0.1 and three or more at least 1.
 core::YearParams MakeYearParams(Unit unit);
 
 }  // namespace hulrep

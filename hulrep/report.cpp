@@ -25,7 +25,7 @@ RunningValues WriteReportHead(textio::Target& report, SINGLE total_area) {
   return RunningValues{};
 }
 
-void WriteYear(textio::Target& report, RunningValues& running, const core::Year& record,
+void WriteYear(textio::Target& report, RunningValues& running, const core::YearResult& record,
                SINGLE total_area) {
   const SINGLE area = record.area;
   running.area_sum = Store(Load(running.area_sum) + Load(area));

@@ -14,9 +14,11 @@ using textio::SINGLE;
 
 // The values that run through the whole year loop.
 struct RunningValues {
+  // AreaSum: the areas of the years evaluated, minimums included, one
+  // rounding to SINGLE per addition.
   SINGLE area_sum = 0;
-  // Starts at 1 and is raised before it is shown: one more than the years
-  // evaluated so far.
+  // FireCount: starts at 1 and is raised before it is shown, so one more
+  // than the years evaluated so far (not the year's fires, K).
   SINGLE fire_count = 1;
 };
 
@@ -31,7 +33,7 @@ RunningValues WriteReportHead(textio::Target& report, SINGLE total_area);
 // One year: the running values, the four screen lines (rows 14 to 16) and
 // the year's line of the report. The share fails with the division's error
 // when the total is 0, after the year and its area are written.
-void WriteYear(textio::Target& report, RunningValues& running, const core::Year& year,
+void WriteYear(textio::Target& report, RunningValues& running, const core::YearResult& year,
                SINGLE total_area);
 
 }  // namespace hulrep

@@ -21,6 +21,11 @@ set(MANPAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
 foreach(source ${MANPAGE_SOURCES})
   get_filename_component(page ${source} NAME_WLE)  # patchsum.1
   get_filename_component(PROGRAM ${page} NAME_WLE)  # patchsum
+  # Only the pages of the programs this build makes (the folders of the
+  # programs are read before this one).
+  if(NOT TARGET ${PROGRAM})
+    continue()
+  endif()
   foreach(part ${MANUAL_PARTS})
     get_filename_component(name ${part} NAME_WE)
     string(TOUPPER "MANUAL_${name}" variable)
@@ -37,7 +42,7 @@ foreach(source ${MANPAGE_SOURCES})
   sitehull_gzip(${roff} ${roff}.gz)
   list(APPEND MANPAGE_FILES ${roff}.gz)
   install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  if(GROFF)
+  if(BUILD_TESTING AND GROFF)
     # Any output at all (every warning enabled) fails the test.
     add_test(NAME manpage_${page} COMMAND ${GROFF} -man -ww -z ${roff})
     set_tests_properties(manpage_${page} PROPERTIES FAIL_REGULAR_EXPRESSION ".")

@@ -13,7 +13,6 @@ foreach(program hulrep patchsum sitehull)
           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\" COMMAND_ERROR_IS_FATAL ANY)
       endif()")
     endif()
-    add_dependencies(installable ${program})
   endif()
 endforeach()
 

@@ -92,7 +92,7 @@ int RunStep(RunState& run, int step) {
       WriteReportHead(textio::Channel(kReport), run.site_file.total_area);
       return kYearRecord;
     case kYearRecord: {
-      core::Year year;
+      core::YearResult year;
       if (!core::EvaluateNextYear(run.site_file, run.params, year)) return kCloseReport;
       WriteYear(textio::Channel(kReport), year, run.site_file.total_area);
       return kYearRecord;

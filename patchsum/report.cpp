@@ -23,7 +23,7 @@ void WriteReportHead(textio::Target& report, SINGLE total_area) {
       .Text("      # FIRES", ItemEnd::kLine);
 }
 
-void WriteYear(textio::Target& report, const core::Year& year, SINGLE total_area) {
+void WriteYear(textio::Target& report, const core::YearResult& year, SINGLE total_area) {
   Print(report)
       .Text(year.field1, ItemEnd::kZone)
       .Single(year.area, ItemEnd::kZone)

@@ -20,6 +20,6 @@ SINGLE ShareOfTotal(SINGLE area, SINGLE total_area);
 // One year: field 1 as text, the area, the share of the total and the
 // number of fires. The items are written in order, so a share that fails
 // (a total of 0) leaves the year and its area in the report.
-void WriteYear(textio::Target& report, const core::Year& year, SINGLE total_area);
+void WriteYear(textio::Target& report, const core::YearResult& year, SINGLE total_area);
 
 }  // namespace patchsum

@@ -281,11 +281,6 @@ void ChartWriter::End() {
 
 namespace sitehull {
 
-std::optional<YearRange> YearsOption(const OptionValues& options) {
-  const auto given = options.Find("--years");
-  return given ? ParseYearRange(*given) : std::nullopt;
-}
-
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context) {
   return std::make_unique<ChartWriter>(context.out, context.rules, context.title, YearsOption(context.options));
 }

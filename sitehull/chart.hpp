@@ -67,7 +67,4 @@ class ChartWriter final : public YearSink {
 // The chart command's writer; its option --years chooses the range.
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context);
 
-// The range that --years gives, if any (the command line has checked it).
-std::optional<YearRange> YearsOption(const OptionValues& options);
-
 }  // namespace sitehull

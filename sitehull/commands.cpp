@@ -80,7 +80,13 @@ const std::vector<CommandRow>& Commands() {
        WithInputOptions({}), OpenInput, MakeGeoPackageWriter},
       {"svg",
        "A picture of the sites and of every year",
-       WithInputOptions({{"--year", "YEAR", "Draw only the record of this year (as written), large"}}),
+       WithInputOptions(
+           {{"--year", "YEAR", "Draw only the record of this year (as written), large"},
+            {"--columns", "N", "Panels side by side, 1 to 100 (default 5); a page holds at most 100", {},
+             [](const std::string& given) {
+               return given.size() <= 3 && given.find_first_not_of("0123456789") == std::string::npos &&
+                      !given.empty() && std::stoi(given) >= 1 && std::stoi(given) <= 100;
+             }}}),
        OpenInput,
        MakeSvgWriter},
       // --years, an input option, chooses the chart's range too.

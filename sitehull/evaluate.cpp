@@ -9,7 +9,7 @@
 namespace sitehull {
 namespace {
 
-using textio::RunErrorSignal;
+using textio::RunErrorRaised;
 namespace err = textio::err;
 
 // The points to evaluate, copied into `work` with the one slot after them
@@ -39,8 +39,9 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
     // The hull of all sites as the total's computation builds it.
     const std::size_t m = core::WrapHull(Load(sites, work), sites.size(), scratch);
     total_hull.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(m));
-  } catch (const RunErrorSignal& error) {
-    throw SiteFileError{source.SiteListPlace(), "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
+  } catch (const RunErrorRaised& error) {
+    throw SiteFileError{source.SiteListPlace(),
+                        "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
   }
   sink.Sites(SiteSet{sites, total_hull, total_area});
 
@@ -62,7 +63,7 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
       view.rule = outcome.rule;
       view.vertices = outcome.vertices;
       shape.assign(work.begin(), work.begin() + outcome.vertices);
-    } catch (const RunErrorSignal& error) {
+    } catch (const RunErrorRaised& error) {
       throw SiteFileError{record.line, "year record " + std::string(record.label) + ": " +
                                            (share_stage ? ShareErrorText(error.number)
                                                         : std::string(textio::ErrorMessage(error.number)))};

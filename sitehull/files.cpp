@@ -39,7 +39,7 @@ void OpenSiteFile(const std::string& name, int channel) {
   }
   try {
     textio::OpenInputDescriptor(fd, name, channel);
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     if (fd != STDIN_FILENO) ::close(fd);
     throw FileError{name, std::string(textio::ErrorMessage(error.number))};
   }
@@ -67,12 +67,8 @@ Output::Output(std::string name) : name_(std::move(name)) {
 }
 
 Output::~Output() {
-  if (!temporary_.empty()) {
-    ::close(fd_);
-    ::unlink(temporary_.c_str());
-  } else if (fd_ > STDERR_FILENO) {
-    ::close(fd_);
-  }
+  if (fd_ > STDERR_FILENO) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void Output::Flush() {
@@ -80,17 +76,23 @@ void Output::Flush() {
   text_.clear();
 }
 
-void Output::Commit() {
+void Output::Finish() {
   Flush();
-  if (temporary_.empty()) return;
-  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-    const int error = errno;
-    fd_ = -1;
-    ::unlink(temporary_.c_str());
+  if (fd_ <= STDERR_FILENO) return;
+  const int closed = (temporary_.empty() || ::fsync(fd_) == 0) ? ::close(fd_) : -1;
+  const int error = errno;
+  if (closed != 0 && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     throw SystemError(name_, error);
   }
-  fd_ = -1;
+}
+
+void Output::Commit() {
+  Finish();
+  if (temporary_.empty()) return;
   if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary_.c_str());

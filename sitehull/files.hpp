@@ -36,8 +36,15 @@ class Output {
   void Spill() {
     if (text_.size() >= kSpillSize) Flush();
   }
+  // Writes everything and closes the file, which Commit then puts in place
+  // (standard output stays open). For an output of many files that are
+  // put in place together at the end. Throws FileError.
+  void Finish();
   // Writes everything and puts the file in place. Throws FileError.
   void Commit();
+
+  // The name as given; "-" for standard output.
+  const std::string& name() const { return name_; }
 
  private:
   static constexpr std::size_t kSpillSize = 1 << 16;

@@ -9,7 +9,7 @@
 namespace sitehull {
 namespace {
 
-using textio::RunErrorSignal;
+using textio::RunErrorRaised;
 namespace err = textio::err;
 
 constexpr int kInputChannel = 1;
@@ -72,7 +72,7 @@ std::span<const Point> SiteFileSource::Sites() {
     CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
     stage = Stage::kSiteList;
     core::ReadSites(data_);
-  } catch (const RunErrorSignal& error) {
+  } catch (const RunErrorRaised& error) {
     throw SiteFileError{std::max<std::uint64_t>(data_.reader.LineNumber(), 1), ErrorText(stage, error.number)};
   }
   CopyPoints(data_.sites, data_.n, sites_);
@@ -80,10 +80,10 @@ std::span<const Point> SiteFileSource::Sites() {
 }
 
 bool SiteFileSource::NextYear(YearRecord& record) {
-  core::Year year;
+  core::YearResult year;
   try {
     if (!core::SelectNextYear(data_, year)) return false;
-  } catch (const RunErrorSignal& error) {
+  } catch (const RunErrorRaised& error) {
     CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
     throw SiteFileError{data_.reader.LineNumber(),
                         "year record " + std::string(data_.fields.First()) + ": " + ErrorText(Stage::kYear, error.number)};

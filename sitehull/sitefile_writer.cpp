@@ -17,7 +17,7 @@ bool ReadsBackAs(const std::string& text, float value) {
   try {
     return std::bit_cast<std::uint32_t>(textio::Store(textio::Ext(textio::ParseNumber(text)))) ==
            std::bit_cast<std::uint32_t>(value);
-  } catch (const textio::RunErrorSignal&) {
+  } catch (const textio::RunErrorRaised&) {
     return false;
   }
 }

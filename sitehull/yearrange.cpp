@@ -35,4 +35,9 @@ std::optional<YearRange> ParseYearRange(std::string_view text) {
   return YearRange{*from, *to};
 }
 
+std::optional<YearRange> YearsOption(const OptionValues& options) {
+  const auto given = options.Find("--years");
+  return given ? ParseYearRange(*given) : std::nullopt;
+}
+
 }  // namespace sitehull

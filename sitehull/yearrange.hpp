@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "sitehull/options.hpp"
+
 namespace sitehull {
 
 struct YearRange {
@@ -25,5 +27,8 @@ std::optional<std::int64_t> LeadingNumber(std::string_view field);
 // "FROM-TO" or "YEAR", whole numbers with FROM <= TO; nothing for any other
 // text.
 std::optional<YearRange> ParseYearRange(std::string_view text);
+
+// The range that --years gives, if any (the command line has checked it).
+std::optional<YearRange> YearsOption(const OptionValues& options);
 
 }  // namespace sitehull

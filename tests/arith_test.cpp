@@ -58,7 +58,7 @@ TEST(Arith, ToIntegerRoundsHalfEvenAndChecksRange) {
   EXPECT_EQ(ErrorOf([] { ToInteger(Ext(-32768.6)); }), 6);
 }
 
-TEST(Arith, CountersWrap) { EXPECT_EQ(Wrap(INTEGER{32767} + 1), -32768); }
+TEST(Arith, CountersWrap) { EXPECT_EQ(WrapInteger(INTEGER{32767} + 1), -32768); }
 
 }  // namespace
 }  // namespace textio

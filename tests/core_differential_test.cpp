@@ -56,7 +56,7 @@ Outcome OutcomeOf(F&& f) {
 
 template <class F>
 Outcome OfCore(F&& f) {
-  return OutcomeOf<textio::RunErrorSignal>(f);
+  return OutcomeOf<textio::RunErrorRaised>(f);
 }
 
 template <class F>

@@ -9,7 +9,7 @@ template <class Action>
 int ErrorOf(Action&& action) {
   try {
     action();
-  } catch (const textio::RunErrorSignal& error) {
+  } catch (const textio::RunErrorRaised& error) {
     return error.number;
   }
   return 0;

@@ -47,7 +47,7 @@ TEST(Shares, YearLinesAgainstTheModel) {
         case 1: area = total = 0; break;
         case 2: area = 1e30f, total = 1e-20f; break;
       }
-      const core::Year year{3, area, "1990"};
+      const core::YearResult year{3, area, "1990"};
       textio::testing::MemoryTarget line;
       hulrep::RunningValues running;
       const bool patchsum = program == exact::Program::kPatchsum;
@@ -82,7 +82,7 @@ TEST(Shares, HulrepShareOnSingleTies) {
     if (r % 5 == 0) r += 2;
     const auto area = static_cast<float>(r);
     const float total = 20.0f;
-    const core::Year year{3, area, "1990"};
+    const core::YearResult year{3, area, "1990"};
     textio::testing::MemoryTarget line, model;
     hulrep::RunningValues running;
     hulrep::WriteYear(line, running, year, total);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/error_of.hpp"
+
 namespace core {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(Fields, CountsAndCutsAtBlanksOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     Fields fields;
-    fields.Split(c.line);
+    SplitFields(c.line, fields);
     EXPECT_EQ(Describe(fields), c.seen);
   }
 }
@@ -72,7 +74,7 @@ TEST(Fields, HigherFieldsKeepEarlierLines) {
     for (const std::string& next : c.lines) {
       fields.Keep(line);
       line = next;
-      fields.Split(line);
+      SplitFields(line, fields);
     }
     EXPECT_EQ(Describe(fields), c.seen);
   }
@@ -97,9 +99,26 @@ TEST(Fields, KeepsTheFirstHundredFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.size());
     Fields fields;
-    fields.Split(c.line);
+    SplitFields(c.line, fields);
     EXPECT_EQ(Describe(fields), c.seen);
   }
+}
+
+// Fields without a limit keep every field, and a later, shorter line leaves
+// the flags beyond its own fields as earlier lines set them.
+TEST(Fields, WithoutALimitEveryFieldIsKept) {
+  std::string line = "1990";
+  for (int c = 2; c <= 3000; ++c) line += c % 1000 == 0 ? " 1" : " 0";
+  Fields fields(kUnboundedFields);
+  SplitFields(line, fields);
+  EXPECT_EQ(fields.count(), 3000u);
+  SplitFields("1991 1", fields);
+  std::vector<std::size_t> ones;
+  for (std::size_t c = 1; c <= 5000; ++c) {
+    if (fields.IsOne(c)) ones.push_back(c);
+  }
+  EXPECT_EQ(ones, (std::vector<std::size_t>{2, 1000, 2000, 3000}));
+  EXPECT_EQ(testing_support::ErrorOf([&] { fields.IsOne(0); }), 9);
 }
 
 // Runs of blanks and fields longer than the first few characters, where the
@@ -109,7 +128,7 @@ TEST(Fields, LongRunsOfBlanksAndLongFields) {
   const std::string digits = "123456789012345678901234567890";
   const std::string line = blanks + digits + blanks + "1" + blanks + digits + " 1" + blanks;
   Fields fields;
-  fields.Split(line);
+  SplitFields(line, fields);
   EXPECT_EQ(Describe(fields), "5 '" + digits + "' '1' ones 2 4");
 }
 

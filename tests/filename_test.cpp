@@ -1,7 +1,6 @@
 #include "textio/files/filename.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
+#include "tests/scratch_dir.hpp"
 
 namespace textio {
 namespace {
@@ -126,12 +126,7 @@ TEST(ShapeFileNameTest, PathLengthLimit) {
 
 class MatchFileNameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fnXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path().string(); }
 
   void Touch(const std::string& name) {
     std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + name).parent_path());
@@ -142,6 +137,7 @@ class MatchFileNameTest : public ::testing::Test {
     return MatchFileName(ShapeFileName(name, dir_ + sub));
   }
 
+  testing_support::ScratchDir scratch_;
   std::string dir_;
 };
 

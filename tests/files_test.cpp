@@ -1,7 +1,6 @@
 #include "textio/files/files.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "textio/run/mainflow.hpp"
 #include "textio/run/runerror.hpp"
 #include "tests/error_of.hpp"
+#include "tests/scratch_dir.hpp"
 #include "tests/unprivileged.hpp"
 
 namespace textio {
@@ -28,15 +28,8 @@ using testing_support::ErrorOf;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ftXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    CloseFiles();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { dir_ = scratch_.path().string(); }
+  void TearDown() override { CloseFiles(); }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Put(const std::string& name, const std::string& bytes) const {
@@ -60,6 +53,7 @@ class FilesTest : public ::testing::Test {
     return lines;
   }
 
+  testing_support::ScratchDir scratch_;
   std::string dir_;
 };
 

@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
 Outcome Parse(const std::string& text) {
   try {
     return {ParseNumber(text), 0};
-  } catch (const RunErrorSignal& e) {
+  } catch (const RunErrorRaised& e) {
     return {0, e.number};
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/emulator.hpp"
+#include "tests/scratch_dir.hpp"
 
 namespace testing_support {
 
@@ -24,34 +25,6 @@ struct ProgramResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;  // standard error
-};
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sitehull-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
- private:
-  std::filesystem::path path_;
 };
 
 // A file of tests/fixtures, whole.

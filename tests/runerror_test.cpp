@@ -4,12 +4,12 @@
 
 namespace {
 
-using textio::RunErrorSignal;
+using textio::RunErrorRaised;
 
-RunErrorSignal Raised(void (*raise)()) {
+RunErrorRaised Raised(void (*raise)()) {
   try {
     raise();
-  } catch (const RunErrorSignal& signal) {
+  } catch (const RunErrorRaised& signal) {
     return signal;
   }
   ADD_FAILURE() << "no run-time error raised";
@@ -22,8 +22,8 @@ void RaiseThere() { textio::RunError(textio::err::kOverflow); }
 // The fatal report's address names the place that raised the error, so two
 // places give two codes and one place always the same.
 TEST(RunError, CarriesTheNumberAndTheRaisingPlace) {
-  const RunErrorSignal here = Raised(RaiseHere);
-  const RunErrorSignal there = Raised(RaiseThere);
+  const RunErrorRaised here = Raised(RaiseHere);
+  const RunErrorRaised there = Raised(RaiseThere);
   EXPECT_EQ(here.number, textio::err::kOverflow);
   EXPECT_NE(here.site, there.site);
   EXPECT_EQ(here.site, Raised(RaiseHere).site);

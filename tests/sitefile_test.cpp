@@ -1,8 +1,6 @@
 #include "core/sitefile.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "patchsum/params.hpp"
 #include "textio/files/files.hpp"
 #include "tests/error_of.hpp"
+#include "tests/scratch_dir.hpp"
 
 namespace core {
 namespace {
@@ -28,17 +27,8 @@ struct Case {
 // their 8.3 form).
 class SiteFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/sfXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/SITES.DAT";
-  }
-  void TearDown() override {
-    textio::CloseFiles();
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { path_ = scratch_.path().string() + "/SITES.DAT"; }
+  void TearDown() override { textio::CloseFiles(); }
 
   void Open(const std::string& bytes) {
     std::ofstream(path_, std::ios::binary) << bytes;
@@ -67,7 +57,7 @@ class SiteFileTest : public testing::Test {
       out += "N=" + std::to_string(data.n);
       for (int i = 1; i <= data.n; ++i) out += " " + Text(data.sites(i));
       ComputeTotalArea(data, params);
-      Year year;
+      YearResult year;
       while (SelectNextYear(data, year)) {
         out += " | " + std::string(year.field1) + ":";
         for (int i = 1; i <= year.k; ++i) out += " " + Text(data.work(i));
@@ -76,19 +66,52 @@ class SiteFileTest : public testing::Test {
         }
         EvaluateYear(year.k, data.work, data.scratch, params);
       }
-    } catch (const textio::RunErrorSignal& e) {
+    } catch (const textio::RunErrorRaised& e) {
       out += " | error " + std::to_string(e.number);
     }
     return out;
   }
 
-  void Check(const Case& c) {
+  // The same reading into a store of any size and Fields without a limit
+  // (sitehull's), written down the same way.
+  std::string TranscriptAnyCount(const std::string& bytes) {
+    Open(bytes);
+    Fields fields(kUnboundedFields);
+    SiteReader reader(1, fields);
+    GrowingSites store;
+    std::string line;
+    std::string out;
+    try {
+      reader.ReadLine(line);
+      const std::size_t n = ReadSiteList(reader, line, store);
+      out += "N=" + std::to_string(n);
+      for (const Point& site : store.Sites()) out += " " + Text(site);
+      while (reader.NextYearRecord(line)) {
+        const std::size_t k = SelectFlaggedSites(store.Sites(), line, fields, store.Work());
+        out += " | " + std::string(fields.First()) + ":";
+        for (std::size_t i = 0; i < k; ++i) out += " " + Text(store.Work()[i]);
+        for (std::size_t i = k; i < store.Work().size(); ++i) {
+          if (!(store.Work()[i] == Point{0, 0})) ADD_FAILURE() << "Work[" << i << "] not cleared";
+        }
+      }
+    } catch (const textio::RunErrorRaised& e) {
+      out += " | error " + std::to_string(e.number);
+    }
+    textio::CloseFiles();
+    return out;
+  }
+
+  // Both readings see what the case says; `any_count` is what a store of
+  // any size sees where the programs' arrays refuse.
+  void Check(const Case& c, const std::string* any_count = nullptr) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Transcript(c.bytes), c.transcript);
     textio::CloseFiles();
+    EXPECT_EQ(TranscriptAnyCount(c.bytes), any_count ? *any_count : c.transcript);
   }
 
-  std::string dir_, path_;
+  testing_support::ScratchDir scratch_;
+  std::string path_;
 };
 
 TEST_F(SiteFileTest, SiteListLines) {
@@ -130,12 +153,38 @@ TEST_F(SiteFileTest, AtMost99Sites) {
   for (int i = 1; i <= 99; ++i) sites99 += " (" + std::to_string(i) + "," + std::to_string(i % 5) + ")";
   std::string all99 = sites99.substr(4);
 
-  const Case cases[] = {
-      // The year record ends in blanks: 101 fields, the last one dropped.
-      {"99 sites, all flagged", list + "\r\n" + year + "  \r\n", sites99 + " | 1990:" + all99},
-      {"site 100", list + "7 7\r\n\r\n", " | error 9"},
+  // The year record ends in blanks: 101 fields, the last one dropped by the
+  // programs (and empty, not a flag, in Fields without a limit).
+  Check({"99 sites, all flagged", list + "\r\n" + year + "  \r\n", sites99 + " | 1990:" + all99});
+  const std::string sites100 = "N=100" + all99 + " (7,7)";
+  Check({"site 100", list + "7 7\r\n\r\n", " | error 9"}, &sites100);
+}
+
+// A store of any size reads a site list of any length by the same rules: a
+// line of one field takes y from the last line with two, a short record
+// inherits flags beyond the 100th field from the records before it.
+TEST_F(SiteFileTest, AnyNumberOfSitesReadByTheSameRules) {
+  constexpr int kSites = 1500;
+  std::string bytes;
+  std::string expected = "N=" + std::to_string(kSites);
+  for (int i = 1; i <= kSites; ++i) {
+    const bool short_line = i % 500 == 0;  // y from the line before
+    bytes += std::to_string(i) + (short_line ? "" : " " + std::to_string(i % 7)) + "\r\n";
+    expected += " (" + std::to_string(i) + "," + std::to_string((short_line ? i - 1 : i) % 7) + ")";
+  }
+  bytes += "\r\n";
+  auto flagged = [&](int from, int step) {
+    std::string sites;
+    for (int i = from; i <= kSites; i += step) {
+      sites += " (" + std::to_string(i) + "," + std::to_string((i % 500 == 0 ? i - 1 : i) % 7) + ")";
+    }
+    return sites;
   };
-  for (const Case& c : cases) Check(c);
+  std::string first = "1990";
+  for (int i = 1; i <= kSites; ++i) first += i >= 1000 && i % 100 == 0 ? " 1" : " 0";
+  bytes += first + "\r\n1991 1 0\r\n";
+  expected += " | 1990:" + flagged(1000, 100) + " | 1991: (1,1)" + flagged(1000, 100);
+  EXPECT_EQ(TranscriptAnyCount(bytes), expected);
 }
 
 TEST_F(SiteFileTest, FlagsAndInheritedFields) {
@@ -191,7 +240,7 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
   EXPECT_EQ(data.total_area, 163.56748962402344f);
 
   std::vector<std::pair<INTEGER, float>> years;
-  Year year;
+  YearResult year;
   while (EvaluateNextYear(data, params, year)) years.emplace_back(year.k, year.area);
   const std::vector<std::pair<INTEGER, float>> expected = {
       {4, 163.56748962402344f}, {1, 1.0f}, {2, 1.0f}, {0, 0.0f}, {4, 88.95775604248047f}};
@@ -201,7 +250,8 @@ TEST_F(SiteFileTest, WorkedExampleYearAreas) {
 // After a year record, the lines read ahead are the next unread lines.
 TEST_F(SiteFileTest, ReadLineHandsOutLinesReadAhead) {
   Open("1 1\r\n\r\n1990 1\r\n\r\n\r\n1991 1\r\n\r\n");
-  SiteReader reader(1);
+  Fields fields;
+  SiteReader reader(1, fields);
   std::string line;
   reader.ReadLine(line);
   reader.ReadLine(line);

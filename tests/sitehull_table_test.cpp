@@ -49,7 +49,7 @@ Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {
   core::ReadSites(data);
   core::ComputeTotalArea(data, rules.params);
   Table table{data.total_area, {}};
-  core::Year year;
+  core::YearResult year;
   while (core::EvaluateNextYear(data, rules.params, year)) {
     const float share = rules.set == sitehull::RuleSet::kPatchsum
                             ? patchsum::ShareOfTotal(year.area, data.total_area)

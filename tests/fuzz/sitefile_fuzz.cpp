@@ -60,7 +60,7 @@ void ReadOnePass(core::SiteData& data, const core::YearParams& params) {
   core::ReadSites(data);
   Check(data.n >= 1 && data.n <= core::kMaxSites);
   core::ComputeTotalArea(data, params);
-  core::Year year;
+  core::YearResult year;
   while (core::EvaluateNextYear(data, params, year)) {
     const int k = year.k;
     Check(k >= 0 && k <= data.n);
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         ReadOnePass(data, params);
         break;
-      } catch (const textio::RunErrorSignal&) {
+      } catch (const textio::RunErrorRaised&) {
       }
     }
     textio::CloseFiles();

@@ -62,6 +62,6 @@ inline Ext Divide(Ext a, Ext b) {
 Ext SquareRoot(Ext a);
 
 // INTEGER counters and indexes wrap in 16 bits without a test.
-inline INTEGER Wrap(int value) { return static_cast<INTEGER>(value); }
+inline INTEGER WrapInteger(int value) { return static_cast<INTEGER>(value); }
 
 }  // namespace textio

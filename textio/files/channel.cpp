@@ -119,7 +119,7 @@ void CloseChannel(OpenFile& file) {
   if (file.mode == ChannelMode::kOutput) {
     try {
       FlushOutput(file);
-    } catch (const RunErrorSignal&) {
+    } catch (const RunErrorRaised&) {
       failure = std::current_exception();
     }
   }

@@ -53,14 +53,14 @@ void CloseAllAtEnd() {
     if (StopRequested()) DropUnfinishedLine(file);
     try {
       CloseChannel(file);
-    } catch (const RunErrorSignal&) {
+    } catch (const RunErrorRaised&) {
     }
   }
 }
 
 // The record of a channel that is to be opened: error 52 or 55 unless it is
 // free. Whatever it opens is closed at the end of the run.
-OpenFile& FreeChannel(int channel) {
+OpenFile& ClaimChannel(int channel) {
   OpenFile& file = ChannelSlot(channel);
   if (file.mode != ChannelMode::kFree) RunError(err::kFileAlreadyOpen);
   AtEndOfRun(CloseAllAtEnd);
@@ -71,7 +71,7 @@ OpenFile& FreeChannel(int channel) {
 // channel (52, 55). Returns the free record and the name matched to the disk.
 OpenFile& PrepareOpen(std::string_view name, int channel, MatchedPath& match) {
   const ShapedPath shaped = ShapeFileName(name);
-  OpenFile& file = FreeChannel(channel);
+  OpenFile& file = ClaimChannel(channel);
   match = MatchFileName(shaped);
   return file;
 }
@@ -118,7 +118,7 @@ void OpenInput(std::string_view name, int channel) {
 }
 
 void OpenInputDescriptor(int fd, std::string_view name, int channel) {
-  OpenFile& file = FreeChannel(channel);
+  OpenFile& file = ClaimChannel(channel);
   struct stat status;
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) RunError(err::kPathFileAccessError);
   AttachInput(file, fd, std::string(name), status.st_dev, status.st_ino);

@@ -15,12 +15,12 @@
 namespace textio {
 namespace {
 
-struct ExitSignal {
+struct ProgramEnded {
   int status;
 };
 
 // Raised by ErrorTrap(kNone) inside the handler: the current error is fatal.
-struct FatalSignal {};
+struct CurrentErrorFatal {};
 
 struct ErrorState {
   int number = 0;
@@ -134,7 +134,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
         ProgramEnd();
       }
       step = RunOneStep(run_step, step);
-    } catch (const RunErrorSignal& error) {
+    } catch (const RunErrorRaised& error) {
       if (!state.in_handler && error.number < 256 && state.trap != kNone) {
         state.number = error.number;
         state.place = step;
@@ -144,13 +144,13 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
       } else {
         return FatalReport(program, error.number, step, error.site);
       }
-    } catch (const FatalSignal&) {
+    } catch (const CurrentErrorFatal&) {
       return FatalReport(program, state.number, state.place, state.site);
     } catch (const RunStopped&) {
       BeginRunEnd();
       RunEndActions();
       return Finish(kExitBreak);
-    } catch (const ExitSignal& exit) {
+    } catch (const ProgramEnded& exit) {
       if (exit.status == kExitBreak) {
         BeginReportOrBreak();
       } else {
@@ -165,7 +165,7 @@ int RunMainFlow(const ProgramInfo& program, int first_step,
 
 void ErrorTrap(int step) {
   state.trap = step;
-  if (step == kNone && state.in_handler) throw FatalSignal{};
+  if (step == kNone && state.in_handler) throw CurrentErrorFatal{};
 }
 
 int ResumeAt(int step) {
@@ -175,8 +175,8 @@ int ResumeAt(int step) {
   return step;
 }
 
-void ProgramEnd() { throw ExitSignal{kExitNormal}; }
-void Break() { throw ExitSignal{kExitBreak}; }
+void ProgramEnd() { throw ProgramEnded{kExitNormal}; }
+void Break() { throw ProgramEnded{kExitBreak}; }
 
 bool InHandler() { return state.in_handler; }
 int CurrentErrorNumber() { return state.number; }

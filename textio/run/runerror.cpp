@@ -72,7 +72,7 @@ std::uint16_t SiteCode(const RaisingPlace& where) {
 }  // namespace
 
 void RunError(int number, RaisingPlace where) {
-  throw RunErrorSignal{number, SiteCode(where)};
+  throw RunErrorRaised{number, SiteCode(where)};
 }
 
 std::string_view ErrorMessage(int number) {

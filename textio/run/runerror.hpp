@@ -1,7 +1,7 @@
 #pragma once
 // Run-time errors: numbered failures with fixed messages.
 //
-// RunError throws a RunErrorSignal that carries the error number and the code
+// RunError throws a RunErrorRaised that carries the error number and the code
 // location that raised it. Nothing catches it but the program's main flow
 // (mainflow.hpp), which either continues at its trap target or ends the run
 // with the fatal error report.
@@ -60,7 +60,7 @@ enum Number : int {
 };
 }  // namespace err
 
-struct RunErrorSignal {
+struct RunErrorRaised {
   int number;
   // A stable 16-bit code of the raising place (its file and line).
   std::uint16_t site;

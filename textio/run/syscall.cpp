@@ -14,7 +14,7 @@ constexpr int kFullWaitMs = 100;
 
 }  // namespace
 
-bool GiveUpInterrupted() {
+bool LeaveOrGiveUpOnStop() {
   LeaveRunIfStopped();
   return StopRequested();
 }
@@ -38,7 +38,7 @@ bool WriteAll(int fd, std::string_view& rest) {
       return false;
     } else if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
       const int reason = errno;
-      if (GiveUpInterrupted()) {
+      if (LeaveOrGiveUpOnStop()) {
         errno = reason;
         return false;
       }
@@ -56,7 +56,7 @@ Waited Wait(int fd, short events, int timeout_ms) {
   if (ready > 0) return Waited::kReady;
   if (ready == 0) return Waited::kTimedOut;
   if (errno != EINTR) return Waited::kFailed;
-  return GiveUpInterrupted() ? Waited::kFailed : Waited::kSignal;
+  return LeaveOrGiveUpOnStop() ? Waited::kFailed : Waited::kSignal;
 }
 
 }  // namespace textio::sys

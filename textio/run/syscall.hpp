@@ -20,10 +20,10 @@
 
 namespace textio::sys {
 
-// The rule's decision for a call that EINTR interrupted: false to make it
-// again; true to give it up (the run is ending after a stop). During the run
-// a requested stop throws RunStopped from here.
-bool GiveUpInterrupted();
+// The rule for a call that EINTR interrupted: during the run a requested
+// stop leaves the run from here (RunStopped); otherwise true to give the call
+// up (the run is ending after a stop), false to make it again.
+bool LeaveOrGiveUpOnStop();
 
 // Makes `call()` (a system call that returns -1 and sets errno on failure)
 // under the rule above.
@@ -31,7 +31,7 @@ template <typename SystemCall>
 auto Call(SystemCall call) -> decltype(call()) {
   for (;;) {
     const auto result = call();
-    if (result != -1 || errno != EINTR || GiveUpInterrupted()) return result;
+    if (result != -1 || errno != EINTR || LeaveOrGiveUpOnStop()) return result;
   }
 }
 

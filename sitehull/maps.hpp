@@ -1,0 +1,72 @@
+#pragma once
+// Maps of the site plane for the pictures: the sites' extent, a frame that
+// draws it at one scale for both axes (x to the right, y upward, the true
+// aspect ratio), and the marks drawn on it: sites, hulls, strips, the scale
+// bar and the site numbers.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "sitehull/sitelabels.hpp"
+#include "sitehull/source.hpp"
+#include "sitehull/svgmarkup.hpp"
+
+namespace sitehull {
+
+// Colours the maps share.
+inline constexpr const char* kHullFill = "#f4a259";
+inline constexpr const char* kHullStroke = "#bc4b18";
+inline constexpr const char* kFlagged = "#9c2a0e";
+inline constexpr const char* kFaint = "#b8b8b8";
+inline constexpr const char* kTrueHull = "#1d4e89";
+
+// The sites' extent in the plane, with a margin; never empty, so sites on
+// one line or in one place still get a map of some size.
+struct Extent {
+  double min_x, min_y, width, height;
+};
+
+Extent ExtentOf(std::span<const Point> sites);
+
+// A map of the extent at one scale for both axes, placed at (left, top).
+struct MapFrame {
+  Extent extent;
+  double scale, left, top;
+
+  double Width() const { return extent.width * scale; }
+  double Height() const { return extent.height * scale; }
+  double X(const Point& p) const { return left + (p.x - extent.min_x) * scale; }
+  double Y(const Point& p) const { return top + (extent.min_y + extent.height - p.y) * scale; }
+  Box Bounds() const { return Box{left, top, left + Width(), top + Height()}; }
+};
+
+// The largest scale at which the extent fits the box.
+double FitScale(const Extent& extent, double box_width, double box_height);
+
+// The sites as dots on `map`, for placing their numbers.
+std::vector<MapDot> DotsOf(const MapFrame& map, std::span<const Point> sites);
+
+class MapDrawing {
+ public:
+  explicit MapDrawing(SvgMarkup& svg) : svg_(svg) {}
+
+  // The map's ground.
+  void Frame(const MapFrame& map);
+  void Dots(const MapFrame& map, std::span<const Point> points, double radius, const char* fill);
+  // A hull as a filled polygon, a strip as a thick line, a single site as a
+  // ring; `weight` scales the strokes.
+  void Shape(const MapFrame& map, std::span<const Point> shape, double weight);
+  // An outline alone, dashed: the hull of all sites behind one year, or the
+  // true hull where it is not the legacy one.
+  void Outline(const MapFrame& map, std::span<const Point> shape, const char* stroke, double weight);
+  // A bar of a round length in the plane's unit at the map's lower left.
+  void ScaleBar(const MapFrame& map, std::string_view unit);
+  // The site numbers where PlaceSiteNumbers put them, leaders drawn from
+  // the site's dot to its number.
+  void SiteNumbers(const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels, double size);
+
+ private:
+  SvgMarkup& svg_;
+};
+
+}  // namespace sitehull

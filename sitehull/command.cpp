@@ -45,7 +45,9 @@ const char* kDescription =
     "sitehull: the areas of HULREP and PATCHSUM as tables, GIS layers and pictures.\n"
     "It reads a site file (sites, an empty line, one year record per line; lines\n"
     "end with CR LF) exactly as the two programs do, and gives every year's area,\n"
-    "its share of the total, the number of its fires and the rule that decided it.";
+    "its share of the total, the number of its fires and the rule that decided it.\n"
+    "It reads point layers of fires (one feature a fire: a site in a year) through\n"
+    "GDAL as well, and writes their site file (import).";
 
 // One spelling of an option's value and what it stands for.
 template <class T>
@@ -82,7 +84,11 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, const std::ve
 }
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
-  command.add_option("SITEFILE", options.input, "The site file, as named; - for standard input")->required();
+  command
+      .add_option("INPUT", options.input,
+                  "A site file, or a point layer that GDAL reads (CSV, GeoJSON, GeoPackage, Shapefile, ...),\n"
+                  "as named; - for a site file on standard input")
+      ->required();
   command.add_option("-o,--output", options.output, "Write to FILE instead of standard output")
       ->option_text("FILE");
   AddChoice<RuleSet>(command, "--rules", {{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}},
@@ -92,7 +98,7 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
   // HULREP's own prompt says "Meters": that spelling is taken too.
   AddChoice<Unit>(command, "--unit",
                   {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}, {"meters", Unit::kMetres, false}},
-                  "The coordinates' unit with --rules hulrep (default feet)",
+                  "The coordinates' unit with --rules hulrep, where they have no coordinate\nsystem to say it (default feet)",
                   [&options](Unit unit) {
                     options.unit = unit;
                     options.unit_given = true;
@@ -237,7 +243,7 @@ int RunCommand(int argc, char** argv) {
   app.set_version_flag("--version", Version());
   app.require_subcommand(1);
   app.footer(
-      "Exit status: 0 when all went well, 1 when the site file cannot be read or\n"
+      "Exit status: 0 when all went well, 1 when the input cannot be read or\n"
       "evaluated or the output cannot be written, 2 for bad usage.\n"
       "Run 'sitehull COMMAND --help' for the options of a command.");
 

@@ -71,8 +71,8 @@ const std::vector<CommandRow>& Commands() {
       {"geojson",
        "Sites, total hull and every year as a GeoJSON layer",
        WithInputOptions({{"--native", "",
-                          "The plane's own coordinates, its system named in a crs member (default: "
-                          "longitude/latitude where the system is known)",
+                          "The plane's own coordinates, its system named in a crs member\n"
+                          "(default: longitude/latitude where the system is known)",
                           {}, nullptr, true}}),
        OpenInput,
        MakeGeoJsonWriter},

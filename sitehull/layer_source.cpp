@@ -24,21 +24,22 @@ bool PointLayerSource::NextYear(YearRecord& record) {
 const std::vector<OptionSpec>& LayerOptionSpecs() {
   static const std::vector<OptionSpec> kSpecs = {
       {"--layer", "NAME", "A point layer's layer (default: its only one)"},
-      {"--year-field", "NAME", "The layer's year field: a whole number, a date or a date and time (default: year)"},
-      {"--site-field", "NAME", "A field that names the sites (default: sites are the distinct locations)"},
+      {"--year-field", "NAME", "The layer's year field: a whole number, a date or a date and time\n(default: year)"},
+      {"--site-field", "NAME", "A field that names the sites (default: the distinct locations)"},
       {"--x-field", "NAME", "A CSV's x (or longitude) column (default: x, easting, lon, longitude)"},
       {"--y-field", "NAME", "A CSV's y (or latitude) column (default: y, northing, lat, latitude)"},
       {"--years", "FROM-TO",
-       "A layer's years (default: its first to its last); with a site file, only the records whose "
-       "year field begins with a number from FROM to TO",
+       "A layer's years (default: its first to its last); with a site file, only\n"
+       "the records whose year field begins with a number from FROM to TO",
        {},
        [](const std::string& given) { return ParseYearRange(given).has_value(); }},
       {"--crs", "EPSG:NNNN|utm",
-       "The projected system to evaluate in: a layer in longitude/latitude is projected into it (utm: the "
-       "UTM zone of the points' centre); it names the system of coordinates that have none (a site file)",
+       "The projected system to evaluate in: a layer in longitude/latitude is\n"
+       "projected into it (utm: the UTM zone of the points' centre); it names\n"
+       "the system of coordinates that have none (a site file, a CSV of x and y)",
        {},
        [](const std::string& given) { return ParseCrsRequest(given).has_value(); }},
-      {"--skip-invalid", "", "Skip a feature that cannot be taken, with a warning, instead of stopping", {}, nullptr,
+      {"--skip-invalid", "", "Skip a feature that cannot be taken, with a warning, instead of\nstopping", {}, nullptr,
        true},
   };
   return kSpecs;

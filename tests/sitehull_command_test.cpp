@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoCommand", "", {}, 2, "sitehull: A subcommand is required"},
         FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, import)"},
-        FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: SITEFILE is required"},
+        FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: INPUT is required"},
         FailureCase{"UnknownRules", kWorked, {"table", "s.dat", "--rules", "acres"}, 2,
                     "sitehull: --rules: 'acres' is not one of patchsum|hulrep"},
         FailureCase{"PatchsumInMetres", kWorked, {"table", "s.dat", "--unit", "metres"}, 2,

@@ -5,6 +5,13 @@
 // years per second, peak memory; at the end each sitehull run's time over
 // PATCHSUM's on the same file, which should stay within 1.3.
 //
+// long_field/OUTPUT/MB runs each output on a site file with one year record
+// whose year field (the text every output copies) is MB megabytes of a
+// mixed text (ASCII, quotes, backslashes, two-byte UTF-8): its peak memory
+// over the field's length (peak_over_field) must stay a small number, the
+// line held by the reader and its field once each, and the output's own
+// text once.
+//
 // The programs are found beside this benchmark's build directory, or under
 // $SITEHULL_PROGRAMS_DIR.
 #include <benchmark/benchmark.h>
@@ -80,7 +87,52 @@ void BM_Run(benchmark::State& state, Layout layout, const Mode& mode) {
   g_seconds[{static_cast<int>(layout), mode.name}] = seconds / runs;
 }
 
+struct LongFieldOutput {
+  const char* name;
+  std::vector<std::string> args;  // before the site file
+};
+
+const LongFieldOutput kLongFieldOutputs[] = {
+    {"csv", {"table"}}, {"json", {"table", "--format", "json"}}, {"geojson", {"geojson"}}, {"svg", {"svg"}}};
+
+void BM_LongField(benchmark::State& state, const LongFieldOutput& output) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  const fs::path dir = g_scratch / ("long-field-" + std::to_string(state.range(0)));
+  if (!fs::exists(dir / "sites.dat")) {
+    fs::create_directories(dir);
+    std::ofstream out(dir / "sites.dat", std::ios::binary);
+    out << "0 0\r\n3000 500\r\n2500 3000\r\n\r\n1990 1 1 1\r\n";
+    std::string block;
+    while (block.size() < (1 << 20)) block += "fire\"s\\caf\xc3\xa9,";
+    block.resize(1 << 20);
+    for (std::size_t written = 0; written < bytes; written += block.size()) out << block;
+    out << " 1 1 0\r\n1992 0 1 1\r\n";
+  }
+  std::vector<std::string> args = output.args;
+  args.insert(args.end(), {"sites.dat", "-o", "out"});
+  long peak_kb = 0;
+  for (auto _ : state) {
+    const ChildRun run = bench::RunWithoutTerminal(dir, (g_programs / "sitehull/sitehull").string(), args, "");
+    if (!run.error.empty()) {
+      state.SkipWithError(run.error.c_str());
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    peak_kb = std::max(peak_kb, run.peak_rss_kb);
+  }
+  fs::remove(dir / "out");
+  state.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
+  state.counters["peak_over_field"] = static_cast<double>(peak_kb) * 1024 / static_cast<double>(bytes);
+}
+
 void Register() {
+  for (const LongFieldOutput& output : kLongFieldOutputs) {
+    benchmark::RegisterBenchmark(("long_field/" + std::string(output.name)).c_str(), BM_LongField, output)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Arg(100);
+  }
   for (Layout layout : {Layout::kSpread, Layout::kClustered}) {
     for (const Mode& mode : kModes) {
       const std::string name = std::string(mode.name) + "/" + bench::kLayoutNames[static_cast<int>(layout)];

@@ -1,6 +1,10 @@
 #include "core/hull.hpp"
 
+#include <array>
 #include <cmath>
+#include <vector>
+
+#include "core/angle_filter.hpp"
 
 namespace core {
 
@@ -30,24 +34,41 @@ SINGLE PseudoAngle(Point p1, Point p2) {
   return Store(Load(t) * Ext(90.0f));
 }
 
-// The programs count with 16-bit INTEGERs that wrap, which no n up to 99
-// can reach; any number of points needs indexes as wide as the memory, so
-// the general form counts in std::size_t.
-std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch) {
-  // Step 1: the start point, by y alone and strictly; over the slots there
-  // are when the sentinel has none.
+namespace {
+
+// Step 1 of the wrap: the start point, by y alone and strictly; over the
+// slots there are when the sentinel has none, which is then error 9.
+std::size_t StartPoint(std::span<const Point> work, std::size_t n) {
   const std::size_t searched = n < work.size() ? n : work.size();
   std::size_t k = 0;
   for (std::size_t j = 1; j < searched; ++j) {
     if (Load(work[j].y) < Load(work[k].y)) k = j;
   }
   if (n >= work.size()) textio::RunError(textio::err::kSubscriptOutOfRange);
-  // Step 2: the sentinel closes every scan.
+  return k;
+}
+
+// Buffers of the filtered wrap: a year's few sites use the inline one.
+class AngleBuffer {
+ public:
+  explicit AngleBuffer(std::size_t size) {
+    if (size > inline_.size()) heap_.resize(size);
+    data_ = size > inline_.size() ? heap_.data() : inline_.data();
+  }
+  float* data() { return data_; }
+
+ private:
+  std::array<float, 128> inline_;
+  std::vector<float> heap_;
+  float* data_;
+};
+
+// The wrap with every pseudo-angle from PseudoAngle.
+std::size_t ExactWrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch, WrapTally* tally) {
   const std::size_t sentinel = n;
   work[sentinel] = work[k];
   std::size_t m = 0;
   SINGLE a = 0.0f;
-  // Step 3: one pass per hull vertex; the vertex goes to work[m].
   for (;; ++m) {
     scratch = work[m];
     work[m] = work[k];
@@ -63,9 +84,70 @@ std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch) {
         a = theta;
       }
     }
+    if (tally != nullptr) tally->exact += sentinel - m;
     if (k == sentinel) break;
   }
   return m + 1;
+}
+
+// The same wrap, its pseudo-angles from the filter's estimates where they
+// settle the stored SINGLE and from PseudoAngle elsewhere: every candidate
+// gets the same SINGLE as in ExactWrap, so every comparison, every choice
+// and every exchange is the same. Every point lies in the filter's domain,
+// where nothing raises an error.
+std::size_t FilteredWrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch,
+                         const AngleFilter& filter, WrapTally* tally) {
+  const std::size_t sentinel = n;
+  AngleBuffer buffer(n + kAngleBlock);
+  float* const theta = buffer.data();
+  work[sentinel] = work[k];
+  std::size_t m = 0;
+  SINGLE a = 0.0f;
+  for (;; ++m) {
+    scratch = work[m];
+    work[m] = work[k];
+    work[k] = scratch;
+
+    // The candidates work[m+1..sentinel], theta[0..count-1].
+    const Point origin = work[m];
+    const Point* const candidates = work.data() + m + 1;
+    const std::size_t count = sentinel - m;
+    const std::size_t unsettled = filter.estimate(origin, candidates, count, theta);
+    if (unsettled != 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(theta[i])) theta[i] = PseudoAngle(origin, candidates[i]);
+      }
+    }
+    if (tally != nullptr) {
+      tally->settled += count - unsettled;
+      tally->exact += unsettled;
+    }
+    const std::size_t chosen = filter.select(theta, count, a);
+    if (chosen == count) break;
+    k = m + 1 + chosen;
+    a = theta[chosen];
+    if (k == sentinel) break;
+  }
+  return m + 1;
+}
+
+}  // namespace
+
+// The programs count with 16-bit INTEGERs that wrap, which no n up to 99
+// can reach; any number of points needs indexes as wide as the memory, so
+// the general form counts in std::size_t.
+std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch, const WrapOptions& options) {
+  const std::size_t k = StartPoint(work, n);
+  // The selection takes fewer than 2^31 candidates.
+  if (options.filter != nullptr && n < (std::size_t{1} << 31) - kAngleBlock &&
+      InAngleFilterDomain(work.first(n))) {
+    return FilteredWrap(work, n, k, scratch, *options.filter, options.tally);
+  }
+  return ExactWrap(work, n, k, scratch, options.tally);
+}
+
+std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch) {
+  return WrapHull(work, n, scratch, WrapOptions{.filter = &ChosenAngleFilter()});
 }
 
 INTEGER WrapHull(PointArray& work, Point& scratch, INTEGER n) {

@@ -1,6 +1,7 @@
 #pragma once
 // Pseudo-angle and the package-wrapping (gift-wrapping) convex hull.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "core/arrays.hpp"
@@ -33,6 +34,22 @@ SINGLE PseudoAngle(Point p1, Point p2);
 // sentinel: the search for the start point runs over the slots there are,
 // then error 9. A subnormal coordinate raises error 5.
 std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch);
+
+// The same, with the choice of how the pseudo-angles are found (the plain
+// form takes ChosenAngleFilter) and a count of them. Each comes from PseudoAngle, or, where every point lies in the
+// filter's domain, from a filter's estimate where that settles the stored
+// SINGLE: the same value either way, so the wrap takes the same points in
+// the same order whatever the options (see angle_filter.hpp).
+struct AngleFilter;
+struct WrapTally {
+  std::uint64_t settled = 0;  // pseudo-angles settled by the estimates
+  std::uint64_t exact = 0;    // pseudo-angles from PseudoAngle
+};
+struct WrapOptions {
+  const AngleFilter* filter = nullptr;  // nullptr: PseudoAngle for all
+  WrapTally* tally = nullptr;           // counts added, when given
+};
+std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch, const WrapOptions& options);
 
 // The same over a program's 100 slots, work(1..n) for n from 0 to 99, the
 // sentinel in work(n+1): an n of 100 or more leaves no slot for it and

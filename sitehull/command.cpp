@@ -1,11 +1,14 @@
 #include "sitehull/command.hpp"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +16,10 @@
 #include "sitehull/commands.hpp"
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
+#include "sitehull/message.hpp"
 #include "sitehull/plane.hpp"
+#include "textio/run/stopsignal.hpp"
+#include "textio/run/syscall.hpp"
 
 #ifndef SITEHULL_VERSION
 #define SITEHULL_VERSION ""
@@ -109,9 +115,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
 // its default.
 void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& values) {
   for (const OptionSpec& spec : row.options) {
-    if (spec.flag) {
-      command.add_flag_function(
-          spec.name, [&values, name = spec.name](std::int64_t) { values.Set(name, "1"); }, spec.help);
+    if (spec.value_name.empty() && spec.choices.empty()) {
+      command.add_flag_callback(spec.name, [&values, name = spec.name] { values.Set(name, ""); }, spec.help);
       continue;
     }
     if (spec.choices.empty()) {
@@ -139,13 +144,6 @@ void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& value
 void Check(const CommonOptions& options, bool areas) {
   if (areas && options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
     throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
-  }
-  if (options.input != "-" && options.output != "-") {
-    struct stat input, output;
-    if (::stat(options.input.c_str(), &input) == 0 && ::stat(options.output.c_str(), &output) == 0 &&
-        input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
-      throw UsageError{"the output " + options.output + " is the site file itself"};
-    }
   }
 }
 
@@ -182,12 +180,13 @@ Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const
 }
 
 void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
+  // Compared before anything is read: the output must not feed the input.
+  Output out(options.output, InputFile(options.input));
   const std::unique_ptr<SiteSource> source = row.source(options.input, values);
   const Plane plane = PlaneOfInput(*source, options, values, row.areas);
   // An output without areas is evaluated in the plane's own unit alike.
   Rules rules = MakeRules(row.areas ? options.rules : RuleSet::kHulrep, plane.unit);
   rules.coordinate_unit = plane.unit_name;
-  Output out(options.output);
   const std::string title = options.input == "-" ? "standard input" : options.input;
   const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values, plane});
   EvaluateYears(*source, rules, *sink);
@@ -195,7 +194,7 @@ void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionV
 }
 
 int Fail(int status, const std::string& message) {
-  std::cerr << "sitehull: " << message << '\n';
+  Report(message);
   if (status == kExitUsage) std::cerr << "Run 'sitehull --help' for more information.\n";
   return status;
 }
@@ -235,6 +234,18 @@ std::string ExtrasMessage(const CLI::App& app, const CLI::ParseError& error, int
   return error.what();
 }
 
+// The help or the version on standard output; a write that fails is an
+// error like any other (a full disk, a closed pipe's reader aside).
+int WriteHelp(const CLI::App& app, const CLI::ParseError& request) {
+  std::ostringstream text;
+  app.exit(request, text, text);
+  std::string_view rest = text.view();
+  if (!textio::sys::WriteAll(STDOUT_FILENO, rest)) {
+    return Fail(kExitBadFile, std::string("write error: ") + std::strerror(errno));
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunCommand(int argc, char** argv) {
@@ -266,7 +277,7 @@ int RunCommand(int argc, char** argv) {
   } catch (const CLI::ExtrasError& error) {
     return Fail(kExitUsage, ExtrasMessage(app, error, argc, argv));
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    if (error.get_exit_code() == 0) return WriteHelp(app, error);  // --help, --version
     return Fail(kExitUsage, error.what());
   }
   try {
@@ -276,6 +287,8 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitUsage, error.message);
   } catch (const OptionError& error) {
     return Fail(kExitUsage, error.message);
+  } catch (const OutputIsInput&) {
+    return Fail(kExitUsage, "the output is the input itself");
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
   } catch (const CrsError& error) {
@@ -288,6 +301,9 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitBadFile, options.input + ": " + error.message);
   } catch (const std::bad_alloc&) {
     return Fail(kExitBadFile, "out of memory");
+  } catch (const textio::RunStopped&) {
+    // Every temporary is gone with the unwinding: the run ends by the signal.
+    textio::EndByStopSignal();
   }
   return kExitOk;
 }

@@ -8,6 +8,7 @@
 #include "sitehull/gpkg.hpp"
 #include "sitehull/json.hpp"
 #include "sitehull/layer_source.hpp"
+#include "sitehull/report.hpp"
 #include "sitehull/sitefile_source.hpp"
 #include "sitehull/sitefile_writer.hpp"
 #include "sitehull/svg.hpp"
@@ -65,15 +66,17 @@ const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> kCommands = {
       {"table",
        "One CSV (or JSON) row per year record",
-       WithInputOptions({{"--format", "", "csv (default) or json", {"csv", "json"}}}),
+       WithInputOptions({{"--format", "", "csv (default) or json", {"csv", "json"}},
+                         {"--raw-cells", "",
+                          "CSV: write the year fields as they stand, without the ' before\n"
+                          "=, +, -, @, tab or CR and with control characters and invalid UTF-8"}}),
        OpenInput,
        MakeTableWriter},
       {"geojson",
        "Sites, total hull and every year as a GeoJSON layer",
        WithInputOptions({{"--native", "",
                           "The plane's own coordinates, its system named in a crs member\n"
-                          "(default: longitude/latitude where the system is known)",
-                          {}, nullptr, true}}),
+                          "(default: longitude/latitude where the system is known)"}}),
        OpenInput,
        MakeGeoJsonWriter},
       {"gpkg", "Sites, total hull and the years as a GeoPackage, one layer per geometry type",
@@ -92,6 +95,8 @@ const std::vector<CommandRow>& Commands() {
       // --years, an input option, chooses the chart's range too.
       {"chart", "A chart of every year's area and fires over the record", WithInputOptions({}), OpenInput,
        MakeChartWriter},
+      {"report", "One HTML page with the summary, the chart, the map, the table and every year's map",
+       WithInputOptions({}), OpenInput, MakeReportWriter},
       {"import", "The input as a site file that patchsum and hulrep read", WithInputOptions({}), OpenInput,
        MakeSiteFileWriter, false},
   };

@@ -10,7 +10,8 @@ namespace {
 
 struct CsvValue {
   std::string& text;
-  void operator()(std::string_view field) const { AppendCsvField(text, field); }
+  CellPolicy policy;
+  void operator()(std::string_view field) const { AppendCsvField(text, field, policy); }
   void operator()(long long number) const { AppendInteger(text, number); }
   void operator()(float number) const { AppendFloat(text, number); }
 };
@@ -32,14 +33,15 @@ void CsvWriter::Year(const YearView& year) {
   const auto values = YearValues(year);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += ',';
-    std::visit(CsvValue{text}, values[i]);
+    std::visit(CsvValue{text, policy_}, values[i]);
   }
   text += "\r\n";
   out_.Spill();
 }
 
 std::unique_ptr<YearSink> MakeCsvWriter(const SinkContext& context) {
-  return std::make_unique<CsvWriter>(context.out, context.rules);
+  const bool raw = context.options.Find("--raw-cells").has_value();
+  return std::make_unique<CsvWriter>(context.out, context.rules, raw ? CellPolicy::kRaw : CellPolicy::kSafe);
 }
 
 }  // namespace sitehull

@@ -1,9 +1,15 @@
 #pragma once
 // sitehull's own files: the site file by the name as given ("-" for
 // standard input) and the output, to standard output or a named file that
-// is replaced only once the whole output is written.
+// is put in place only once the whole output is written.
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sitehull/output_target.hpp"
+#include "sitehull/temporary.hpp"
 
 namespace sitehull {
 
@@ -14,18 +20,29 @@ struct FileError {
   std::string message;
 };
 
+// The output would write the input it reads.
+struct OutputIsInput {};
+
 // Opens the site file `name` exactly as given (no name rules, no case
 // changes), or standard input for "-", as input channel `channel` of the
 // site-file reader. Throws FileError.
 void OpenSiteFile(const std::string& name, int channel);
 
-// The output, buffered. With a name other than "-" it goes to a temporary
-// file beside it that Commit renames over it, so a run that fails leaves an
-// earlier file of that name as it was. A name that is not a regular file
-// (a device, a pipe) is written directly.
+// The file the input `name` is ("-": standard input), for the comparison
+// with the output; none when it cannot be told.
+std::optional<struct stat> InputFile(const std::string& name);
+
+// The output, buffered: standard output for "-", else the file `name` as
+// ResolveOutputTarget places it. A temporary is removed on every way out
+// (a stop signal too), so a run that fails leaves an earlier file of that
+// name as it was. Throws FileError, and OutputIsInput, before anything is
+// written, when the output is the file `input`.
 class Output {
  public:
-  explicit Output(std::string name);
+  Output(std::string name, const std::optional<struct stat>& input);
+  // Another output of the same run (a later page), compared with the same
+  // input.
+  Output(std::string name, const Output& first) : Output(std::move(name), first.input_) {}
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -49,10 +66,17 @@ class Output {
  private:
   static constexpr std::size_t kSpillSize = 1 << 16;
   void Flush();
+  void MakeTemporary();
+  void CopyBack();
+  void RemoveTemporary();
 
-  std::string name_;       // as given; "-" for standard output
-  std::string temporary_;  // the file written, when it is renamed at the end
-  int fd_ = -1;
+  std::string name_;  // as given; "-" for standard output
+  std::optional<struct stat> input_;
+  OutputTarget target_;
+  int fd_ = -1;            // where the text goes: the stream or the temporary
+  std::string temporary_;  // its name, while it exists
+  RemovedAtStop removal_;  // of the temporary, at a second stop signal
+  bool finished_ = false;
   std::string text_;
 };
 

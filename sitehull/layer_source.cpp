@@ -1,6 +1,6 @@
 #include "sitehull/layer_source.hpp"
 
-#include <iostream>
+#include "sitehull/message.hpp"
 
 namespace sitehull {
 
@@ -39,8 +39,7 @@ const std::vector<OptionSpec>& LayerOptionSpecs() {
        "the system of coordinates that have none (a site file, a CSV of x and y)",
        {},
        [](const std::string& given) { return ParseCrsRequest(given).has_value(); }},
-      {"--skip-invalid", "", "Skip a feature that cannot be taken, with a warning, instead of\nstopping", {}, nullptr,
-       true},
+      {"--skip-invalid", "", "Skip a feature that cannot be taken, with a warning, instead of\nstopping"},
   };
   return kSpecs;
 }
@@ -58,14 +57,14 @@ std::unique_ptr<SiteSource> OpenPointLayerSource(const std::string& name, const 
   PointLayer read;
   try {
     read = ReadPointLayer(name, layer, [&name](const std::string& warning) {
-      std::cerr << "sitehull: warning: " << name << ": " << warning << " (skipped)\n";
+      Report("warning: " + name + ": " + warning + " (skipped)");
     });
   } catch (const LayerError& error) {
     throw SiteFileError{0, error.message};
   }
   if (read.skipped > 0) {
-    std::cerr << "sitehull: warning: " << name << ": " << read.skipped
-              << (read.skipped == 1 ? " feature" : " features") << " skipped\n";
+    Report("warning: " + name + ": " + std::to_string(read.skipped) + (read.skipped == 1 ? " feature" : " features") +
+           " skipped");
   }
   return std::make_unique<PointLayerSource>(std::move(read));
 }

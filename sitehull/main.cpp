@@ -3,6 +3,7 @@
 
 #include "sitehull/command.hpp"
 #include "textio/run/startup.hpp"
+#include "textio/run/stopsignal.hpp"
 
 int main(int argc, char** argv) {
   // Closed standard descriptors on /dev/null, so that no file opened here
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
   // Unlike the programs, sitehull is a filter: like the other tools of a
   // pipeline it ends when the reader of its output has gone.
   std::signal(SIGPIPE, SIG_DFL);
+  // SIGINT, SIGTERM and SIGHUP end the run cleanly: its temporary file is
+  // removed, then the process ends by the signal.
+  textio::InstallStopSignals();
   return sitehull::RunCommand(argc, argv);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A command's own options as data: what the command line offers, and the
-// values given, by option name.
+// values given, by option name (a flag given has the value "").
 #include <map>
 #include <optional>
 #include <string>
@@ -11,15 +11,13 @@ namespace sitehull {
 
 struct OptionSpec {
   std::string name;        // as typed: "--year"
-  std::string value_name;  // in the help: "YEAR"
+  std::string value_name;  // in the help: "YEAR"; empty for a flag, which takes no value
   std::string help;
   // The values allowed, the default first; empty for any text and no default.
   std::vector<std::string> choices = {};
   // For a free text: whether it is a value the option takes (any, when
   // null); another is a usage error that shows `value_name`.
   bool (*valid)(const std::string& given) = nullptr;
-  // A switch that takes no value: given, its value is "1".
-  bool flag = false;
 };
 
 // Options that do not fit the input or each other, found after the command

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "sitehull/gdal.hpp"
+#include "sitehull/message.hpp"
 
 namespace sitehull {
 namespace {
@@ -28,23 +29,6 @@ constexpr ColumnPair kUsualColumns[] = {
     {"x", "y", false},          {"easting", "northing", false}, {"lon", "lat", true},
     {"long", "lat", true},      {"lng", "lat", true},           {"longitude", "latitude", true},
 };
-
-// A text from the layer as a message shows it: control characters escaped.
-std::string Shown(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // Years beyond this are no calendar years (and keep every range countable).
 constexpr std::int64_t kLatestYear = 999'999'999;
@@ -107,7 +91,7 @@ int FieldIndex(const OGRFeatureDefn& definition, const std::string& name) {
 std::string FieldList(const OGRFeatureDefn& definition) {
   std::string names;
   for (int i = 0; i < definition.GetFieldCount(); ++i) {
-    names += (i ? ", " : "") + Shown(definition.GetFieldDefn(i)->GetNameRef());
+    names += (i ? ", " : "") + Printable(definition.GetFieldDefn(i)->GetNameRef());
   }
   return names.empty() ? "none" : names;
 }
@@ -115,7 +99,7 @@ std::string FieldList(const OGRFeatureDefn& definition) {
 int NamedField(const OGRFeatureDefn& definition, const std::string& name, const std::string& what) {
   const int index = FieldIndex(definition, name);
   if (index < 0) {
-    throw LayerError{"no field " + Shown(name) + " for the " + what + " (the layer's fields: " +
+    throw LayerError{"no field " + Printable(name) + " for the " + what + " (the layer's fields: " +
                      FieldList(definition) + ")"};
   }
   return index;
@@ -169,14 +153,14 @@ Fields FindFields(const OGRFeatureDefn& definition, const LayerOptions& options,
 OGRLayer& ChooseLayer(GDALDataset& dataset, const std::string& name) {
   if (!name.empty()) {
     OGRLayer* layer = dataset.GetLayerByName(name.c_str());
-    if (!layer) throw LayerError{"no layer " + Shown(name)};
+    if (!layer) throw LayerError{"no layer " + Printable(name)};
     return *layer;
   }
   const int count = dataset.GetLayerCount();
   if (count == 1) return *dataset.GetLayer(0);
   if (count == 0) throw LayerError{"the dataset holds no layer"};
   std::string names;
-  for (int i = 0; i < count; ++i) names += (i ? ", " : "") + Shown(dataset.GetLayer(i)->GetName());
+  for (int i = 0; i < count; ++i) names += (i ? ", " : "") + Printable(dataset.GetLayer(i)->GetName());
   throw LayerError{"the dataset holds " + std::to_string(count) + " layers: name one with --layer (" + names + ")"};
 }
 
@@ -223,7 +207,7 @@ class FeatureReader {
   }
 
   std::string FieldText(int index) const {
-    return "field " + Shown(definition_.GetFieldDefn(index)->GetNameRef());
+    return "field " + Printable(definition_.GetFieldDefn(index)->GetNameRef());
   }
 
  private:
@@ -264,7 +248,7 @@ class FeatureReader {
           return true;
         }
     }
-    why = "'" + Shown(feature.GetFieldAsString(index)) + "' is not a year (a whole number, or a date such as 1990-07-14)";
+    why = "'" + Printable(feature.GetFieldAsString(index)) + "' is not a year (a whole number, or a date such as 1990-07-14)";
     return false;
   }
 
@@ -276,7 +260,7 @@ class FeatureReader {
     }
     const auto number = WholeNumber<double>(text);
     if (!number) {
-      why = "'" + Shown(text) + "' is not a number";
+      why = "'" + Printable(text) + "' is not a number";
       return false;
     }
     value = *number;
@@ -387,7 +371,7 @@ class SiteNumbers {
     if (added) {
       sites_.push_back(p);
     } else if (!(sites_[entry->second] == p)) {
-      why = "site '" + Shown(name) + "' at " + Position(p) + ", but at " + Position(sites_[entry->second]) +
+      why = "site '" + Printable(name) + "' at " + Position(p) + ", but at " + Position(sites_[entry->second]) +
             " where it was first given";
       return std::nullopt;
     }

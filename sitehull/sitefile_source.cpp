@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sitehull/files.hpp"
+#include "sitehull/message.hpp"
 #include "textio/files/files.hpp"
 #include "textio/run/runerror.hpp"
 
@@ -46,7 +47,7 @@ std::string ErrorText(Stage stage, int number) {
 // alone reads as one long line, so the whole reading would be nonsense.
 void CheckLineEnds(const std::string& line, std::uint64_t number, std::string_view file_name) {
   if (line.find('\n') == std::string::npos) return;
-  const std::string name = file_name == "-" ? "FILE" : std::string(file_name);
+  const std::string name = ShellFileName(file_name, "FILE");
   throw SiteFileError{number,
                       "a line ends with a line feed alone; site files end their lines with "
                       "CR LF (convert with: unix2dos " + name + ", or sed -i 's/\\r*$/\\r/' " + name + ")"};

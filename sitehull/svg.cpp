@@ -140,7 +140,7 @@ void SvgWriter::DrawPage(bool more) {
   ++pages_;
   Output* page = &out_;
   if (pages_ > 1) {
-    later_pages_.push_back(std::make_unique<Output>(PageName(settings_.output, pages_)));
+    later_pages_.push_back(std::make_unique<Output>(PageName(settings_.output, pages_), out_));
     page = later_pages_.back().get();
   }
   const Extent extent = ExtentOf(sites_);

@@ -42,7 +42,9 @@ void SvgMarkup::Begin(double width, double height, SvgKind kind) {
 void SvgMarkup::Text(double x, double y, double size, std::string_view content, std::string_view attributes) {
   text_ += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-size=\"" + Px(size) + '"';
   text_ += attributes;
-  text_ += '>' + XmlText(content) + "</text>\n";
+  text_ += '>';
+  AppendXmlText(text_, content);
+  text_ += "</text>\n";
 }
 
 void SvgMarkup::Line(double x1, double y1, double x2, double y2, std::string_view attributes) {

@@ -1,92 +1,128 @@
 #include "sitehull/text.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <cstdio>
 
-#include "textio/format/utf8.hpp"
 
 namespace sitehull {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// The character in place of a byte that starts no UTF-8 sequence.
+std::string_view Valid(std::string_view character, bool valid) { return valid ? character : kReplacement; }
+
 }  // namespace
+
+void AppendNumbered(std::string& out, const char* format, unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  out += text;
+}
 
 std::string ValidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      out += bytes[at++];
-      continue;
-    }
-    char32_t code;
-    const std::size_t length = textio::Utf8SequenceLength(bytes, at, code);
-    if (length == 0) {
-      out += kReplacement;
-      ++at;
-    } else {
-      out += bytes.substr(at, length);
-      at += length;
-    }
-  }
+  ForEachCharacter(bytes, [&](char32_t, std::string_view character, bool valid) { out += Valid(character, valid); });
   return out;
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
+void AppendCsvField(std::string& out, std::string_view field, CellPolicy policy) {
+  // Neither the quote nor the escapes bring a comma, a quote, CR or LF: the
+  // field alone tells whether the cell needs quotes.
+  const bool quoted = field.find_first_of(",\"\r\n") != std::string_view::npos;
+  // Room for the whole cell at once: a long field is not copied as the text grows.
+  out.reserve(out.size() + field.size() + 3 +
+              (quoted ? static_cast<std::size_t>(std::count(field.begin(), field.end(), '"')) : 0));
+  if (quoted) out += '"';
+  const auto append = [&](std::string_view text) {
+    if (!quoted) {
+      out += text;
+      return;
+    }
+    for (const char c : text) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+  };
+  if (policy == CellPolicy::kRaw) {
+    append(field);
+  } else {
+    if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
+      out += '\'';
+    }
+    ForEachCharacter(field, [&](char32_t code, std::string_view character, bool valid) {
+      if ((code < 0x20 && code != '\t' && code != '\r' && code != '\n') || code == 0x7F) {
+        AppendNumbered(out, "\\x%02x", static_cast<unsigned>(code));
+      } else {
+        append(Valid(character, valid));
+      }
+    });
   }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  if (quoted) out += '"';
 }
+
+namespace {
+
+// What a character becomes in a JSON string: its escape, or "" for itself.
+std::string_view JsonEscape(char32_t code, char (&hex)[16]) {
+  switch (code) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default:
+      if (code >= 0x20) return "";
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(code));
+      return hex;
+  }
+}
+
+}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  // Years and rule names are nearly always printable ASCII without quotes
-  // or backslashes, which need no escaping: written at once, as the library
-  // would write them.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  char hex[16];
+  std::size_t size = 2;
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
+    const std::string_view escape = JsonEscape(code, hex);
+    size += escape.empty() ? Valid(character, valid).size() : escape.size();
   });
-  if (plain) {
-    out += '"';
-    out += text;
-    out += '"';
-    return;
-  }
-  out += nlohmann::json(ValidUtf8(text)).dump();
+  out.reserve(out.size() + size);
+  out += '"';
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
+    const std::string_view escape = JsonEscape(code, hex);
+    out += escape.empty() ? Valid(character, valid) : escape;
+  });
+  out += '"';
 }
 
-std::string XmlText(std::string_view text) {
-  std::string valid = ValidUtf8(text);
-  // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
-  for (std::size_t at = 0; (at = valid.find("\xEF\xBF", at)) != std::string::npos; at += 3) {
-    if (at + 2 < valid.size() && (valid[at + 2] == '\xBE' || valid[at + 2] == '\xBF')) {
-      valid.replace(at, 3, kReplacement);
-    }
-  }
-  std::string out;
-  for (const char c : valid) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+void AppendXmlText(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
+    switch (code) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
+      case U'\uFFFE':
+      case U'\uFFFF': out += kReplacement; break;
       default:
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') {
           out += kReplacement;
         } else {
-          out += c;
+          out += Valid(character, valid);
         }
     }
-  }
+  });
+}
+
+std::string XmlText(std::string_view text) {
+  std::string out;
+  AppendXmlText(out, text);
   return out;
 }
 

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadUsage, SitehullFailure,
     ::testing::Values(
         FailureCase{"NoCommand", "", {}, 2, "sitehull: A subcommand is required"},
-        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, import)"},
+        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, report, import)"},
         FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: INPUT is required"},
         FailureCase{"UnknownRules", kWorked, {"table", "s.dat", "--rules", "acres"}, 2,
                     "sitehull: --rules: 'acres' is not one of patchsum|hulrep"},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOptionBeforeCommand", kWorked, {"--year=1990", "svg", "s.dat"}, 2,
                     "sitehull: sitehull has no option --year"},
         FailureCase{"OutputOverSiteFile", kWorked, {"table", "s.dat", "-o", "./s.dat"}, 2,
-                    "sitehull: the output ./s.dat is the site file itself"}),
+                    "sitehull: the output is the input itself"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(SitehullCommand, HelpAndVersionGoToStandardOutput) {

@@ -76,4 +76,77 @@ inline std::vector<std::vector<std::string>> TableRows(const ScratchDir& dir, co
   return rows;
 }
 
+// Headless Chromium: the program named by $SITEHULL_CHROMIUM, or chromium
+// on the PATH; empty when there is none.
+inline std::string ChromiumProgram() {
+  if (const char* set = std::getenv("SITEHULL_CHROMIUM"); set && *set) return set;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "/usr/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string program = dir + "/chromium";
+    if (::access(program.c_str(), X_OK) == 0) return program;
+  }
+  return "";
+}
+
+// Opens `page` (a file in `dir`) in headless Chromium with `args`
+// (--dump-dom, --screenshot=...) and a profile of its own, with no
+// network services of its own; its log, console messages included, is on
+// standard error. Root needs --no-sandbox. A run that hangs is ended after
+// two minutes.
+inline ProgramResult RunChromium(const ScratchDir& dir, const std::string& page, const std::vector<std::string>& args) {
+  static int runs = 0;
+  std::vector<std::string> words = {"120", ChromiumProgram(), "--headless", "--disable-gpu", "--disable-quic",
+                                    "--no-first-run", "--disable-background-networking",
+                                    "--disable-component-update", "--disable-sync",
+                                    "--user-data-dir=" + (dir.path() / ("profile-" + std::to_string(++runs))).string(),
+                                    "--enable-logging=stderr", "--v=0"};
+  if (::geteuid() == 0) words.push_back("--no-sandbox");
+  words.insert(words.end(), args.begin(), args.end());
+  words.push_back("file://" + (dir.path() / page).string());
+  return RunProgram("/usr/bin/timeout", words, dir.path());
+}
+
+// The console messages in a Chromium log.
+inline std::vector<std::string> ConsoleMessages(const std::string& log) {
+  std::vector<std::string> messages;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find(":CONSOLE") != std::string::npos) messages.push_back(line);
+  }
+  return messages;
+}
+
+// The text of markup as a browser gives it: the entities that its
+// serialisation writes turned back into characters.
+inline std::string Unescaped(std::string text) {
+  for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
+                                          {"&quot;", "\""}, {"&nbsp;", "\u00a0"}, {"&amp;", "&"}}) {
+    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += character.size()) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  return text;
+}
+
+// The cells of every row of the first <tbody> in a DOM, unescaped.
+inline std::vector<std::vector<std::string>> BodyRows(const std::string& dom) {
+  std::vector<std::vector<std::string>> rows;
+  const auto start = dom.find("<tbody>");
+  if (start == std::string::npos) return rows;
+  const std::size_t end = dom.find("</tbody>", start);
+  for (std::size_t row = dom.find("<tr>", start); row < end; row = dom.find("<tr>", row + 4)) {
+    const std::size_t row_end = dom.find("</tr>", row);
+    std::vector<std::string> fields;
+    for (std::size_t cell = dom.find("<td>", row); cell < row_end; cell = dom.find("<td>", cell + 4)) {
+      const std::size_t cell_end = dom.find("</td>", cell);
+      fields.push_back(Unescaped(dom.substr(cell + 4, cell_end - cell - 4)));
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
 }  // namespace testing_support

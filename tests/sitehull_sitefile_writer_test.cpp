@@ -54,7 +54,7 @@ TEST(CoordinateText, ReadsBackAsTheStoredFloat) {
 TEST(SiteFileWriter, LinesFlagsAndTheEmptyLine) {
   const testing_support::ScratchDir dir;
   const std::string name = (dir.path() / "out.dat").string();
-  sitehull::Output out(name);
+  sitehull::Output out(name, std::nullopt);
   sitehull::SiteFileWriter writer(out);
   const std::vector<core::Point> sites{{0, 0}, {3000, 500.5f}, {-2500.25f, 3000}};
   writer.Sites(sites);
@@ -69,7 +69,7 @@ TEST(SiteFileWriter, LinesFlagsAndTheEmptyLine) {
 
 TEST(SiteFileWriter, MoreSitesThanTheProgramsRead) {
   const testing_support::ScratchDir dir;
-  sitehull::Output out((dir.path() / "out.dat").string());
+  sitehull::Output out((dir.path() / "out.dat").string(), std::nullopt);
   sitehull::SiteFileWriter writer(out);
   std::vector<core::Point> sites(99);
   EXPECT_NO_THROW(writer.Sites(sites));

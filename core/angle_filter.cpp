@@ -1,0 +1,200 @@
+#include "core/angle_filter.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// The estimates need double operations rounded to double, each once.
+static_assert(FLT_EVAL_METHOD == 0, "the pseudo-angle estimates need double operations rounded to double");
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559);
+
+namespace core {
+namespace {
+
+// Why an estimate is safe. PseudoAngle(p1, p2) stores dx and dy, then
+// t = round24(q) with q = round64(dy / round64(|dx| + |dy|)), then the band's
+// 2 - t or t + 4, then that times 90, each stored. Let r = dy / (|dx| + |dy|)
+// exactly; the two roundings to 64 bits give |q - r| <= (2^-63 + 2^-127) |r|.
+//
+// Step 1: dx, dy, 2 - t, t + 4 and the product by 90 in SINGLE arithmetic.
+//   Each is one operation on two SINGLEs, which IEEE arithmetic rounds
+//   once, correctly. PseudoAngle rounds the same operation to 64 bits and
+//   then to 24, which gives the same SINGLE: rounding a sum, difference,
+//   product or quotient of two q-bit numbers to p bits and then to q gives
+//   the result rounded once to q whenever p >= 2q + 2 (double rounding is
+//   innocuous; S. Figueroa, 1995), and 64 >= 2 x 24 + 2.
+// Step 2: the estimate of the quotient, e = fl53(dy / fl53(|dx| + |dy|)),
+//   has |e - r| <= 2^-52 (1 + 2^-52) |r|, so |e - q| < 2^-51.99 |e|.
+// Step 3: the bounds lo = fl53(e - 2^-50 |e|) and hi = fl53(e + 2^-50 |e|)
+//   err by at most 2^-53 (1 + 2^-50) |e| each, so lo < e - 2^-51.99 |e| < q
+//   and q < hi.
+// Step 4: rounding to nearest is monotone: when lo and hi round to the same
+//   SINGLE, so does every value between them, q included, and that SINGLE
+//   is t. Otherwise a midpoint between two SINGLEs, where t rounds one way
+//   or the other (or, in the 64-bit value, a tie of its own), lies within
+//   2^-50 |e| of e, and PseudoAngle decides.
+//
+// In the domain (every coordinate 0 or of a magnitude in [2^-30, 2^31))
+// a nonzero difference is a multiple of 2^-53 and below 2^32, so it is a
+// normal SINGLE, |t| >= 2^-86 is one too, and no step overflows, underflows
+// or raises an error in PseudoAngle. The signs of zero follow IEEE
+// arithmetic in both, except that coincident points (dx = dy = 0), for
+// which PseudoAngle leaves t at +0, give dy's zero here: a zero of either
+// sign is never above the last edge's pseudo-angle, so the wrap sees no
+// difference.
+constexpr std::uint32_t kMinField = 127 - 30;  // the exponent field of 2^-30
+constexpr std::uint32_t kMaxField = 127 + 30;  // that of 2^30 (up to below 2^31)
+
+bool InDomain(float v) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
+  const std::uint32_t field = bits >> 23;
+  return bits == 0 || (field >= kMinField && field <= kMaxField);
+}
+
+// One block of candidates, without a branch per candidate, so that the
+// compiler turns it into vector operations. Inlined into each estimator,
+// which the compiler builds for its own target.
+[[gnu::always_inline]] inline std::size_t EstimateBlock(float ox, float oy, const Point* points,
+                                                         float* theta) {
+  // The block's coordinates and results in local arrays, which nothing
+  // else can reach: the compiler needs no check that theta overlaps them.
+  float x[kAngleBlock], y[kAngleBlock], out[kAngleBlock];
+  for (std::size_t i = 0; i < kAngleBlock; ++i) {
+    x[i] = points[i].x;
+    y[i] = points[i].y;
+  }
+  std::int32_t unsettled = 0;
+  for (std::size_t i = 0; i < kAngleBlock; ++i) {
+    const float dx = x[i] - ox;
+    const float dy = y[i] - oy;
+    const double sum = std::fabs(static_cast<double>(dx)) + std::fabs(static_cast<double>(dy));
+    // Coincident points (sum 0, dy a zero) divide by 2^-60, below every
+    // other sum, and give a zero: the division is never skipped, which
+    // would be a branch.
+    const double e = static_cast<double>(dy) / std::max(sum, 0x1p-60);
+    const double bound = std::fabs(e) * 0x1p-50;
+    const float lo = static_cast<float>(e - bound);
+    const float hi = static_cast<float>(e + bound);
+    // Every band computed and one selected: a branch per candidate would
+    // keep the compiler from vector operations.
+    const float left = 2.0f - lo;   // dx < 0
+    const float below = lo + 4.0f;  // dx >= 0 > dy
+    const bool west = dx < 0, south = dy < 0;
+    const float band = west ? left : south ? below : lo;
+    const float angle = band * 90.0f;
+    const bool settled = lo == hi;
+    out[i] = settled ? angle : std::numeric_limits<float>::quiet_NaN();
+    unsettled += settled ? 0 : 1;
+  }
+  for (std::size_t i = 0; i < kAngleBlock; ++i) theta[i] = out[i];
+  return static_cast<std::size_t>(unsettled);
+}
+
+[[gnu::always_inline]] inline std::size_t EstimateAll(Point origin, const Point* points, std::size_t count,
+                                                       float* theta) {
+  const float ox = origin.x, oy = origin.y;
+  std::size_t unsettled = 0;
+  for (std::size_t i = 0; i < count; i += kAngleBlock) {
+    const Point* block = points + i;
+    Point tail[kAngleBlock];
+    if (count - i < kAngleBlock) {
+      // The last, partial block, filled up with the origin itself: those
+      // candidates are coincident, settled, and never read.
+      for (std::size_t j = 0; j < kAngleBlock; ++j) tail[j] = i + j < count ? points[i + j] : origin;
+      block = tail;
+    }
+    unsettled += EstimateBlock(ox, oy, block, theta + i);
+  }
+  return unsettled;
+}
+
+// The selection over whole blocks, one lane per slot of a block: each lane
+// keeps its smallest key and, by the strict comparison, that key's first
+// index; the lanes then give the smallest key and, among equal keys, the
+// first index. A key is the SINGLE's bit pattern, which orders the
+// pseudo-angles as their values do (none is negative; -0 lies below every
+// positive pattern and above none), or 360's for a slot not above `above`.
+[[gnu::always_inline]] inline std::size_t SelectAll(const float* theta, std::size_t count, float above) {
+  const auto floor = std::bit_cast<std::int32_t>(above);
+  const auto none = std::bit_cast<std::int32_t>(360.0f);
+  std::int32_t best[kAngleBlock], at[kAngleBlock];
+  for (std::size_t l = 0; l < kAngleBlock; ++l) {
+    best[l] = none;
+    at[l] = 0;
+  }
+  const auto blocks = static_cast<std::int32_t>((count + kAngleBlock - 1) / kAngleBlock);
+  for (std::int32_t b = 0; b < blocks; ++b) {
+    for (std::size_t l = 0; l < kAngleBlock; ++l) {
+      std::int32_t key = std::bit_cast<std::int32_t>(theta[static_cast<std::size_t>(b) * kAngleBlock + l]);
+      key = key > floor ? key : none;
+      const bool smaller = key < best[l];
+      best[l] = smaller ? key : best[l];
+      at[l] = smaller ? b : at[l];
+    }
+  }
+  std::int32_t key = none;
+  std::size_t index = count;
+  for (std::size_t l = 0; l < kAngleBlock; ++l) {
+    const std::size_t i = static_cast<std::size_t>(at[l]) * kAngleBlock + l;
+    if (best[l] < key || (best[l] == key && i < index)) {
+      key = best[l];
+      index = i;
+    }
+  }
+  return key == none ? count : index;
+}
+
+std::size_t EstimatePortable(Point origin, const Point* points, std::size_t count, float* theta) {
+  return EstimateAll(origin, points, count, theta);
+}
+
+std::size_t SelectPortable(const float* theta, std::size_t count, float above) {
+  return SelectAll(theta, count, above);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CORE_ANGLE_FILTER_AVX2 1
+// The same code for processors with AVX2: four doubles or eight SINGLEs
+// per operation. Chosen only where the processor reports it (see
+// FiltersOfThisProcessor).
+__attribute__((target("avx2"))) std::size_t EstimateAvx2(Point origin, const Point* points,
+                                                          std::size_t count, float* theta) {
+  return EstimateAll(origin, points, count, theta);
+}
+
+__attribute__((target("avx2"))) std::size_t SelectAvx2(const float* theta, std::size_t count, float above) {
+  return SelectAll(theta, count, above);
+}
+#endif
+
+std::vector<AngleFilter> FiltersOfThisProcessor() {
+  std::vector<AngleFilter> filters = {{"portable", EstimatePortable, SelectPortable}};
+#ifdef CORE_ANGLE_FILTER_AVX2
+  if (__builtin_cpu_supports("avx2")) filters.push_back({"avx2", EstimateAvx2, SelectAvx2});
+#endif
+  return filters;
+}
+
+}  // namespace
+
+bool InAngleFilterDomain(std::span<const Point> points) {
+  bool inside = true;
+  for (const Point& p : points) inside &= InDomain(p.x) & InDomain(p.y);
+  return inside;
+}
+
+std::span<const AngleFilter> AngleFilters() {
+  static const std::vector<AngleFilter> filters = FiltersOfThisProcessor();
+  return filters;
+}
+
+const AngleFilter& ChosenAngleFilter() {
+  static const AngleFilter& chosen = AngleFilters().back();
+  return chosen;
+}
+
+}  // namespace core

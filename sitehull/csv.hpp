@@ -1,8 +1,9 @@
 #pragma once
 // The table of years as CSV (RFC 4180, CR LF line ends) with the header
-// year,fires,area_acres,share_fraction,rule,vertices (area_ha and
-// share_percent under HULREP's rules); areas and shares are the stored
-// floats in their shortest exact text. Text cells follow a CellPolicy.
+// year,fires,area_acres,share_fraction,rule,vertices,exact_area,
+// exact_vertices,legacy_hull_differs (area_ha and share_percent under
+// HULREP's rules); areas and shares are the stored floats, exact_area the
+// double, each in its shortest exact text. Text cells follow a CellPolicy.
 #include <memory>
 
 #include "sitehull/sink.hpp"

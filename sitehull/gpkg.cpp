@@ -42,11 +42,18 @@ class ScratchDirectory {
 // The year layers by the number of points in a year's shape.
 enum YearLayer { kPoints, kStrips, kHulls };
 
-// A field's type for each kind of value of the year's columns.
+// A field's type for each kind of value of the year's columns (a flag is
+// an integer of the boolean subtype, as GeoPackage keeps it).
+struct Kind {
+  OGRFieldType type;
+  OGRFieldSubType subtype = OFSTNone;
+};
 struct FieldType {
-  OGRFieldType operator()(std::string_view) const { return OFTString; }
-  OGRFieldType operator()(long long) const { return OFTInteger64; }
-  OGRFieldType operator()(float) const { return OFTReal; }
+  Kind operator()(std::string_view) const { return {OFTString}; }
+  Kind operator()(long long) const { return {OFTInteger64}; }
+  Kind operator()(float) const { return {OFTReal}; }
+  Kind operator()(double) const { return {OFTReal}; }
+  Kind operator()(bool) const { return {OFTInteger, OFSTBoolean}; }
 };
 
 struct FieldValue {
@@ -55,6 +62,8 @@ struct FieldValue {
   void operator()(std::string_view text) const { feature.SetField(index, std::string(text).c_str()); }
   void operator()(long long number) const { feature.SetField(index, static_cast<GIntBig>(number)); }
   void operator()(float number) const { feature.SetField(index, static_cast<double>(number)); }
+  void operator()(double number) const { feature.SetField(index, number); }
+  void operator()(bool flag) const { feature.SetField(index, flag ? 1 : 0); }
 };
 
 OGRPoint PointOf(const Point& p) { return OGRPoint(p.x, p.y); }
@@ -94,7 +103,7 @@ class GeoPackageWriter final : public YearSink {
     if (dataset_->StartTransaction() != OGRERR_NONE) Fail("cannot be written");
 
     OGRLayer& sites = NewLayer("sites", wkbPoint);
-    AddField(sites, "site", OFTInteger64);
+    AddField(sites, "site", {OFTInteger64});
     for (std::size_t i = 0; i < set.sites.size(); ++i) {
       OGRFeature feature(sites.GetLayerDefn());
       feature.SetField(0, static_cast<GIntBig>(i + 1));
@@ -104,12 +113,16 @@ class GeoPackageWriter final : public YearSink {
     }
 
     OGRLayer& total = NewLayer("total_hull", wkbPolygon);
-    AddField(total, "area_" + std::string(rules_.area_symbol), OFTReal);
-    AddField(total, "vertices", OFTInteger64);
+    AddField(total, "area_" + std::string(rules_.area_symbol), {OFTReal});
+    AddField(total, "vertices", {OFTInteger64});
+    AddField(total, "exact_area", {OFTReal});
+    AddField(total, "exact_vertices", {OFTInteger64});
     if (set.total_hull.size() >= 3) {
       OGRFeature feature(total.GetLayerDefn());
       feature.SetField(0, static_cast<double>(set.total_area));
       feature.SetField(1, static_cast<GIntBig>(set.total_hull.size()));
+      feature.SetField(2, set.exact_total_area);
+      feature.SetField(3, static_cast<GIntBig>(set.exact_total_hull.size()));
       const OGRPolygon polygon = PolygonOf(set.total_hull);
       feature.SetGeometry(&polygon);
       Add(total, feature);
@@ -166,8 +179,9 @@ class GeoPackageWriter final : public YearSink {
     return *layer;
   }
 
-  void AddField(OGRLayer& layer, const std::string& name, OGRFieldType type) {
-    OGRFieldDefn field(name.c_str(), type);
+  void AddField(OGRLayer& layer, const std::string& name, Kind kind) {
+    OGRFieldDefn field(name.c_str(), kind.type);
+    field.SetSubType(kind.subtype);
     if (layer.CreateField(&field) != OGRERR_NONE) Fail("field " + name + " cannot be created");
   }
 

@@ -9,15 +9,18 @@ PointLayerSource::PointLayerSource(PointLayer layer) : layer_(std::move(layer)),
 bool PointLayerSource::NextYear(YearRecord& record) {
   if (next_year_ > layer_.years.to) return false;
   flagged_.clear();
+  flagged_sites_.clear();
   const std::vector<Fire>& fires = layer_.fires;
   for (; next_fire_ < fires.size() && fires[next_fire_].year == next_year_; ++next_fire_) {
     flagged_.push_back(layer_.sites[fires[next_fire_].site]);
+    flagged_sites_.push_back(fires[next_fire_].site);
   }
   label_ = std::to_string(next_year_);
   ++next_year_;
   record.line = 0;
   record.label = label_;
   record.flagged = flagged_;
+  record.flagged_sites = flagged_sites_;
   return true;
 }
 

@@ -16,6 +16,7 @@ class PointLayerSource final : public SiteSource {
  public:
   explicit PointLayerSource(PointLayer layer);
   std::span<const Point> Sites() override { return layer_.sites; }
+  std::span<const WrittenPoint> SitesAsWritten() override { return layer_.written; }
   bool NextYear(YearRecord& record) override;
   const Plane* OwnPlane() const override { return layer_.plane ? &*layer_.plane : nullptr; }
   std::uint64_t SiteListPlace() const override { return 0; }
@@ -26,6 +27,7 @@ class PointLayerSource final : public SiteSource {
   std::size_t next_fire_ = 0;
   std::string label_;
   std::vector<Point> flagged_;
+  std::vector<std::uint32_t> flagged_sites_;
 };
 
 // The options that choose a layer's fields, years and plane, shared by

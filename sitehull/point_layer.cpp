@@ -356,20 +356,23 @@ std::string Position(Point p) {
 // by the site field's value (which must keep its location).
 class SiteNumbers {
  public:
-  explicit SiteNumbers(std::vector<Point>& sites) : sites_(sites) {}
+  SiteNumbers(std::vector<Point>& sites, std::vector<core::WrittenPoint>& written)
+      : sites_(sites), written_(written) {}
 
-  // The site's number, or nullopt with `why` when the site field's value
-  // was first met elsewhere.
-  std::optional<std::uint32_t> Number(Point p, const std::string& name, bool by_name, std::string& why) {
+  // The number of the site stored at `p` (given at `given` before it was
+  // stored), or nullopt with `why` when the site field's value was first
+  // met elsewhere.
+  std::optional<std::uint32_t> Number(Point p, core::WrittenPoint given, const std::string& name, bool by_name,
+                                      std::string& why) {
     if (!by_name) {
       const std::uint64_t key = (std::uint64_t{Bits(p.x)} << 32) | Bits(p.y);
       const auto [entry, added] = by_location_.try_emplace(key, static_cast<std::uint32_t>(sites_.size()));
-      if (added) sites_.push_back(p);
+      if (added) Add(p, given);
       return entry->second;
     }
     const auto [entry, added] = by_name_.try_emplace(name, static_cast<std::uint32_t>(sites_.size()));
     if (added) {
-      sites_.push_back(p);
+      Add(p, given);
     } else if (!(sites_[entry->second] == p)) {
       why = "site '" + Printable(name) + "' at " + Position(p) + ", but at " + Position(sites_[entry->second]) +
             " where it was first given";
@@ -379,11 +382,16 @@ class SiteNumbers {
   }
 
  private:
+  void Add(Point p, core::WrittenPoint given) {
+    sites_.push_back(p);
+    written_.push_back(given);
+  }
   // +0 and -0 are one location.
   static std::uint32_t Bits(float value) {
     return value == 0 ? 0 : std::bit_cast<std::uint32_t>(value);
   }
   std::vector<Point>& sites_;
+  std::vector<core::WrittenPoint>& written_;
   std::unordered_map<std::uint64_t, std::uint32_t> by_location_;
   std::unordered_map<std::string, std::uint32_t> by_name_;
 };
@@ -421,7 +429,7 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
   }
   IgnoreOtherFields(layer, fields);
   const FeatureReader reader(definition, fields);
-  SiteNumbers numbers(result.sites);
+  SiteNumbers numbers(result.sites, result.written);
   const auto refuse = [&](const std::string& message) {
     if (!options.skip_invalid) throw LayerError{message};
     warn(message);
@@ -455,7 +463,7 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
       continue;
     }
     std::string why;
-    const auto site = numbers.Number(stored, taken.site, fields.site >= 0, why);
+    const auto site = numbers.Number(stored, {taken.x, taken.y}, taken.site, fields.site >= 0, why);
     if (!site) {
       refuse(fid + ", " + reader.FieldText(fields.site) + ": " + why);
       continue;

@@ -46,6 +46,9 @@ struct PointLayer {
   // they are, in the plane that --crs names, as a site file's are).
   std::optional<Plane> plane;
   std::vector<core::Point> sites;
+  // Each site as the layer gives it, projected into the plane, before it is
+  // stored as a float: where the true hull stands.
+  std::vector<core::WrittenPoint> written;
   YearRange years{0, -1};  // from > to: none
   std::vector<Fire> fires;   // sorted by year, then site; each once
   std::uint64_t skipped = 0;  // features skipped as invalid

@@ -11,23 +11,33 @@ struct JsonValue {
   void operator()(std::string_view string) const { AppendJsonString(text, string); }
   void operator()(long long number) const { AppendInteger(text, number); }
   void operator()(float number) const { AppendFloat(text, number); }
+  void operator()(double number) const { AppendDouble(text, number); }
+  void operator()(bool truth) const { text += truth ? "true" : "false"; }
 };
 
 }  // namespace
 
-std::array<YearValue, 6> YearValues(const YearView& year) {
-  return {year.year, static_cast<long long>(year.fires), year.area, year.share, RuleName(year.rule),
-          static_cast<long long>(year.vertices)};
+std::array<YearValue, kYearColumnCount> YearValues(const YearView& year) {
+  return {year.year,
+          static_cast<long long>(year.fires),
+          year.area,
+          year.share,
+          RuleName(year.rule),
+          static_cast<long long>(year.vertices),
+          year.exact_area,
+          static_cast<long long>(year.exact_shape.size()),
+          year.legacy_hull_differs};
 }
 
-std::array<std::string, 6> YearColumns(const Rules& rules) {
-  return {"year", "fires", "area_" + std::string(rules.area_symbol), "share_" + std::string(rules.share_unit), "rule",
-          "vertices"};
+std::array<std::string, kYearColumnCount> YearColumns(const Rules& rules) {
+  return {"year",     "fires",      "area_" + std::string(rules.area_symbol), "share_" + std::string(rules.share_unit),
+          "rule",     "vertices",   "exact_area",
+          "exact_vertices", "legacy_hull_differs"};
 }
 
 void AppendYearMembers(std::string& text, const YearView& year, const Rules& rules) {
   // The members' names as JSON strings, made once for each rule set.
-  using Keys = std::array<std::string, 6>;
+  using Keys = std::array<std::string, kYearColumnCount>;
   static const std::array<Keys, 2> kKeys = [] {
     std::array<Keys, 2> keys;
     for (const RuleSet set : {RuleSet::kPatchsum, RuleSet::kHulrep}) {

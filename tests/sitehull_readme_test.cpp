@@ -42,7 +42,7 @@ TEST(SitehullReadme, FromGisPointsRunsAsWritten) {
     const std::string output = *std::prev(args.end());
     EXPECT_TRUE(dir.Exists(output)) << output;
   }
-  EXPECT_THAT(dir.Read("years.csv"), ::testing::StartsWith("year,fires,area_ha,share_percent,rule,vertices\r\n"));
+  EXPECT_THAT(dir.Read("years.csv"), ::testing::StartsWith("year,fires,area_ha,share_percent,rule,vertices,"));
   EXPECT_THAT(dir.Read("fires.dat"), ::testing::HasSubstr("\r\n\r\n1996 "));
   const auto layers = testing_support::RunProgram("/usr/bin/ogrinfo", {"-ro", "-q", "fires.gpkg"}, dir.path());
   EXPECT_THAT(layers.out, ::testing::HasSubstr("year_hulls (Polygon)"));

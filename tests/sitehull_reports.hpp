@@ -31,6 +31,9 @@ struct Row {
   float share;
   std::string rule;
   int vertices;
+  double exact_area;
+  int exact_vertices;
+  bool legacy_hull_differs;
   friend bool operator==(const Row&, const Row&) = default;
 };
 
@@ -52,8 +55,10 @@ inline std::vector<Row> ParseCsv(const std::string& csv) {
   std::vector<Row> rows;
   std::size_t at = csv.find("\r\n");
   // The area and the share named with their unit, by the rules.
-  EXPECT_THAT(csv.substr(0, at), ::testing::AnyOf("year,fires,area_acres,share_fraction,rule,vertices",
-                                                  "year,fires,area_ha,share_percent,rule,vertices"));
+  EXPECT_THAT(csv.substr(0, at),
+              ::testing::AnyOf(
+                  "year,fires,area_acres,share_fraction,rule,vertices,exact_area,exact_vertices,legacy_hull_differs",
+                  "year,fires,area_ha,share_percent,rule,vertices,exact_area,exact_vertices,legacy_hull_differs"));
   for (at += 2; at < csv.size();) {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -79,10 +84,11 @@ inline std::vector<Row> ParseCsv(const std::string& csv) {
         fields.back() += c;
       }
     }
-    EXPECT_EQ(fields.size(), 6u);
-    fields.resize(6);
+    EXPECT_EQ(fields.size(), 9u);
+    fields.resize(9);
+    EXPECT_TRUE(fields[8] == "true" || fields[8] == "false") << fields[8];
     rows.push_back(Row{fields[0], std::stoi(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3]), fields[4],
-                       std::stoi(fields[5])});
+                       std::stoi(fields[5]), std::stod(fields[6]), std::stoi(fields[7]), fields[8] == "true"});
   }
   return rows;
 }
@@ -94,15 +100,19 @@ struct Table {
 
 inline Table ParseJson(const std::string& text) {
   const FloatJson json = FloatJson::parse(text);
+  const nlohmann::json doubles = nlohmann::json::parse(text);  // for the doubles
   EXPECT_EQ(json.at("area_unit").get<std::string>() + " " + json.at("share_unit").get<std::string>(),
             json.at("rules") == "patchsum" ? "acres fraction" : "hectares percent");
   Table table{json.at("total_area").get<float>(), {}};
   const bool patchsum = json.at("rules") == "patchsum";
   const char* area = patchsum ? "area_acres" : "area_ha";
   const char* share = patchsum ? "share_fraction" : "share_percent";
-  for (const FloatJson& year : json.at("years")) {
+  for (std::size_t i = 0; i < json.at("years").size(); ++i) {
+    const FloatJson& year = json.at("years").at(i);
     table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at(area).get<float>(),
-                             year.at(share).get<float>(), year.at("rule"), year.at("vertices")});
+                             year.at(share).get<float>(), year.at("rule"), year.at("vertices"),
+                             doubles.at("years").at(i).at("exact_area").get<double>(), year.at("exact_vertices"),
+                             year.at("legacy_hull_differs")});
   }
   return table;
 }

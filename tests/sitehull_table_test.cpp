@@ -54,7 +54,7 @@ Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {
     const float share = rules.set == sitehull::RuleSet::kPatchsum
                             ? patchsum::ShareOfTotal(year.area, data.total_area)
                             : hulrep::ShareOfTotal(year.area, data.total_area);
-    table.rows.push_back(Row{std::string(year.field1), year.k, year.area, share, "", 0});
+    table.rows.push_back(Row{std::string(year.field1), year.k, year.area, share, "", 0, 0, 0, false});
   }
   textio::CloseFiles({kChannel});
   return table;

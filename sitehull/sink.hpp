@@ -81,6 +81,7 @@ struct SinkContext {
   const Rules& rules;
   std::string title;            // the input as a heading names it
   const OptionValues& options;  // the command's own options
+  const Plane& plane;           // the coordinates' plane: its system and unit
   std::string input;            // as named on the command line ("-": standard input)
 };
 

@@ -177,7 +177,7 @@ TEST(SitehullCheck, ZeroTotalLeavesTheSharesEmpty) {
   const auto csv = RunSitehull({"table", "s.dat"}, dir.path());
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out,
-            "year,fires,area,share,rule,vertices,exact_area,exact_vertices,legacy_hull_differs\r\n"
+            "year,fires,area_acres,share_fraction,rule,vertices,exact_area,exact_vertices,legacy_hull_differs\r\n"
             "1990,2,1,,strip-minimum,2,0,2,false\r\n1991,3,1,,hull-minimum,1,0,2,true\r\n");
   EXPECT_THAT(csv.err, ::testing::StartsWith("sitehull: warning: s.dat:5: year record 1990 has no share: the total "
                                              "area is 0"));
@@ -185,7 +185,7 @@ TEST(SitehullCheck, ZeroTotalLeavesTheSharesEmpty) {
   const auto json = RunSitehull({"table", "--format", "json", "--quiet", "s.dat"}, dir.path());
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.err, "");
-  EXPECT_THAT(json.out, HasSubstr("\"share\": null"));
+  EXPECT_THAT(json.out, HasSubstr("\"share_fraction\": null"));
 }
 
 // Past ten findings the warnings stop, with a count of the rest.

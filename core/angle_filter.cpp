@@ -185,9 +185,16 @@ std::vector<AngleFilter> FiltersOfThisProcessor() {
 }  // namespace
 
 bool InAngleFilterDomain(std::span<const Point> points) {
-  std::uint32_t outside = 0;
-  for (const Point& p : points) outside |= Outside(p.x) | Outside(p.y);
-  return outside == 0;
+  // Blocks of fixed length, for vector operations, then the rest.
+  std::uint32_t outside[kAngleBlock] = {};
+  std::size_t i = 0;
+  for (; i + kAngleBlock <= points.size(); i += kAngleBlock) {
+    for (std::size_t l = 0; l < kAngleBlock; ++l) outside[l] |= Outside(points[i + l].x) | Outside(points[i + l].y);
+  }
+  for (; i < points.size(); ++i) outside[0] |= Outside(points[i].x) | Outside(points[i].y);
+  std::uint32_t any = 0;
+  for (const std::uint32_t lane : outside) any |= lane;
+  return any == 0;
 }
 
 std::span<const AngleFilter> AngleFilters() {

@@ -2,7 +2,9 @@
 // on the model alone and with the terminal view composing a frame; a
 // line-oriented program's scrolling, composed line by line; and the whole
 // console in a child process, 100,000 such updates on a pseudo-terminal and
-// with no terminal, beside each other.
+// with no terminal, beside each other. On the pseudo-terminal the frames
+// that reach it are counted (each draws row 14, the date): how many a second
+// and how many bytes each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "bench/terminal_child.hpp"
 #include "textio/console/console.hpp"
@@ -103,16 +107,19 @@ BENCHMARK(LineModeScrollingLine);
 constexpr int kUpdates = 100000;
 
 // In the child: a cleared screen, then kUpdates updates of rows 14 to 16 as
-// a running display draws them, numbers through templates. Never returns.
-[[noreturn]] void DrawUpdates() {
+// a running display draws them, numbers through templates (or updates for
+// `seconds` when that is given). Never returns.
+[[noreturn]] void DrawUpdates(double seconds = 0) {
   using textio::ItemEnd;
   using textio::Print;
   textio::StartConsole();
   const textio::ProgramInfo program{"BENCH   ", {}, 1};
-  const int status = textio::RunMainFlow(program, 0, [](int) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const int status = textio::RunMainFlow(program, 0, [&](int) {
     textio::ClearScreen();
     textio::Target& screen = textio::Console();
-    for (int update = 1; update <= kUpdates; ++update) {
+    for (int update = 1; seconds > 0 ? std::chrono::steady_clock::now() < end : update <= kUpdates;
+         ++update) {
       const auto value = static_cast<float>(update);
       textio::MoveCursor(14, 15);
       Print(screen).Using("DATE       =      ####").Single(value, ItemEnd::kLine);
@@ -139,8 +146,8 @@ bool Reap(pid_t pid) {
 using Clock = std::chrono::steady_clock;
 
 // Reads what the child draws until its end closes the terminal.
-std::size_t Drain(int master) {
-  std::size_t bytes = 0;
+std::string Drain(int master) {
+  std::string drawn;
   char buffer[1 << 16];
   for (;;) {
     pollfd out{master, POLLIN, 0};
@@ -150,13 +157,24 @@ std::size_t Drain(int master) {
     }
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n <= 0) break;  // EIO once the child's end closed the last slave
-    bytes += static_cast<std::size_t>(n);
+    drawn.append(buffer, static_cast<std::size_t>(n));
   }
-  return bytes;
+  return drawn;
+}
+
+// The frames among the bytes drawn: each places the cursor on row 14.
+std::size_t Frames(const std::string& drawn) {
+  std::size_t frames = 0;
+  for (std::size_t at = drawn.find("\x1b[14;"); at != std::string::npos; at = drawn.find("\x1b[14;", at + 1)) {
+    ++frames;
+  }
+  return frames;
 }
 
 void UpdatesOnTerminal(benchmark::State& state) {
   std::size_t bytes = 0;
+  std::size_t frames = 0;
+  double seconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const bench::TerminalChild child = bench::ForkOnTerminal();
@@ -165,9 +183,13 @@ void UpdatesOnTerminal(benchmark::State& state) {
       state.SkipWithError("pty or fork");
       return;
     }
-    bytes += Drain(child.master);
+    const std::string drawn = Drain(child.master);
+    bytes += drawn.size();
+    frames += Frames(drawn);
     const bool ok = Reap(child.pid);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += elapsed;
+    state.SetIterationTime(elapsed);
     ::close(child.master);
     if (!ok) {
       state.SkipWithError("the child failed");
@@ -176,8 +198,66 @@ void UpdatesOnTerminal(benchmark::State& state) {
   }
   state.counters["tty_bytes_per_update"] =
       static_cast<double>(bytes) / (static_cast<double>(state.iterations()) * kUpdates);
+  state.counters["frames_per_second"] = static_cast<double>(frames) / seconds;
+  state.counters["bytes_per_frame"] = frames > 0 ? static_cast<double>(bytes) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(UpdatesOnTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Two seconds of the running display on a pseudo-terminal: read at once
+// (a line of 38400 baud, as a terminal emulator's), or at the 960 bytes a
+// second of a 9600-baud line. The frames that reach the terminal, a second
+// and in bytes, and how long after the run's end its last byte arrives.
+void RunningDisplay(benchmark::State& state) {
+  const bool slow = state.range(0) == 9600;
+  double frames = 0;
+  double bytes = 0;
+  double stale = 0;
+  for (auto _ : state) {
+    const bench::TerminalChild child = bench::ForkOnTerminal(slow ? B9600 : B38400);
+    if (child.pid == 0) DrawUpdates(2.0);
+    if (child.pid < 0) {
+      state.SkipWithError("pty or fork");
+      return;
+    }
+    const auto start = Clock::now();
+    std::string drawn;
+    Clock::time_point ended{};
+    Clock::time_point last_byte{};
+    int status = -1;
+    char buffer[4096];
+    for (;;) {
+      std::size_t allowed = sizeof buffer;
+      if (slow) {
+        const double due = 960 * std::chrono::duration<double>(Clock::now() - start).count();
+        allowed = std::min(allowed, static_cast<std::size_t>(std::max(0.0, due - static_cast<double>(drawn.size()))));
+      }
+      pollfd in{child.master, POLLIN, 0};
+      const ssize_t n = allowed > 0 && ::poll(&in, 1, 10) > 0 ? ::read(child.master, buffer, allowed) : 0;
+      if (n < 0) break;  // EIO once the child's end closed the last slave
+      if (n > 0) {
+        drawn.append(buffer, static_cast<std::size_t>(n));
+        last_byte = Clock::now();
+      }
+      if (allowed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (status < 0 && ::waitpid(child.pid, &status, WNOHANG) == child.pid) ended = Clock::now();
+      if (Clock::now() - start > std::chrono::seconds(120)) break;
+    }
+    if (status < 0) {
+      ::waitpid(child.pid, &status, 0);
+      ended = Clock::now();
+    }
+    ::close(child.master);
+    state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
+    frames += static_cast<double>(Frames(drawn)) / std::chrono::duration<double>(ended - start).count();
+    bytes += static_cast<double>(drawn.size()) / static_cast<double>(std::max<std::size_t>(1, Frames(drawn)));
+    stale += std::chrono::duration<double>(last_byte - ended).count();
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["frames_per_second"] = frames / runs;
+  state.counters["bytes_per_frame"] = bytes / runs;
+  state.counters["last_byte_after_end_s"] = stale / runs;
+}
+BENCHMARK(RunningDisplay)->Arg(38400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // No controlling terminal: a session of its own, standard output to
 // /dev/null; the model runs and nothing is drawn.

@@ -19,8 +19,9 @@ struct TerminalChild {
 };
 
 // Forks like fork(): the child returns with pid 0 in a session of its own on
-// the terminal's slave; the parent gets the child's pid and the master.
-inline TerminalChild ForkOnTerminal() {
+// the terminal's slave (whose line speed is `speed`); the parent gets the
+// child's pid and the master.
+inline TerminalChild ForkOnTerminal(speed_t speed = B38400) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) return {};
   if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -38,6 +39,10 @@ inline TerminalChild ForkOnTerminal() {
     ::setsid();
     const int slave = ::open(slave_name.c_str(), O_RDWR);
     if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+    termios modes;
+    ::tcgetattr(slave, &modes);
+    ::cfsetospeed(&modes, speed);
+    ::tcsetattr(slave, TCSANOW, &modes);
     ::close(master);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
     if (slave > STDERR_FILENO) ::close(slave);

@@ -20,6 +20,15 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// A site as its text reads before it is stored: each coordinate the
+// nearest double to the decimal written (what GIS tools read), of which the
+// stored SINGLE is the rounding.
+struct WrittenPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const WrittenPoint&, const WrittenPoint&) = default;
+};
+
 template <class T, int Capacity>
 class Array1 {
  public:
@@ -46,5 +55,6 @@ class Array1 {
 
 using PointArray = Array1<Point, 100>;         // Sites, Work
 using ArgArray = Array1<std::string, 20>;      // Args
+using WrittenArray = Array1<WrittenPoint, 100>;  // the sites as written
 
 }  // namespace core

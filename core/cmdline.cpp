@@ -28,7 +28,7 @@ std::string PrepareTail(int argc, char** argv, bool upper_case) {
 std::string CommandTail(int argc, char** argv) { return PrepareTail(argc, argv, true); }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  return {CommandTail(argc, argv), PrepareTail(argc, argv, false)};
+  return {PrepareTail(argc, argv, false)};
 }
 
 void SplitCommandLine(INTEGER& num_args, ArgArray& args, INTEGER max_args,

@@ -17,13 +17,12 @@ inline constexpr int kMaxArgs = ArgArray::kCapacity;  // 20
 // unchanged. No arguments give the empty string.
 std::string CommandTail(int argc, char** argv);
 
-// The command line as the programs take it: the prepared tail, and the same
-// tail with its letters as the user typed them. Split alike, the two give the
-// same arguments; the typed ones are the spelling by which a file name is
-// matched on a file system that tells case apart (the prepared ones are what
-// the programs keep).
+// The command line as the programs take it: the tail prepared as
+// CommandTail prepares it, but with its letters as the user typed them.
+// Split, it gives the arguments that the upper-cased tail gives, in the
+// spelling by which a file name is matched on a file system that tells case
+// apart (the file-name rules upper-case the name where they need to).
 struct CommandLine {
-  std::string tail;
   std::string typed_tail;
 };
 CommandLine ReadCommandLine(int argc, char** argv);

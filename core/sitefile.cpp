@@ -47,8 +47,15 @@ bool SiteReader::NextYearRecord(std::string& line) {
 
 namespace {
 
-SINGLE ParseCoordinate(std::string_view field) {
-  return Store(Ext(textio::ParseNumber(field)));
+// A coordinate's text as its nearest double, and that double stored.
+struct Coordinate {
+  double written;
+  SINGLE stored;
+};
+
+Coordinate ParseCoordinate(std::string_view field) {
+  const double written = textio::ParseNumber(field);
+  return {written, Store(Ext(written))};
 }
 
 }  // namespace
@@ -57,15 +64,18 @@ std::size_t ReadSiteList(SiteReader& reader, std::string& line, SiteStore& store
   Fields& fields = reader.fields();
   do {
     SplitFields(line, fields);
-    store.Add(Point{ParseCoordinate(fields.First()), ParseCoordinate(fields.Second())});
+    const Coordinate x = ParseCoordinate(fields.First());
+    const Coordinate y = ParseCoordinate(fields.Second());
+    store.Add(Point{x.stored, y.stored});
+    store.AddWritten(WrittenPoint{x.written, y.written});
     reader.ReadLine(line);
   } while (!line.empty());
   return store.Count();
 }
 
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work) {
-  FixedSites store(sites, work);
+                     PointArray& work, WrittenArray* written) {
+  FixedSites store(sites, work, written);
   return static_cast<INTEGER>(ReadSiteList(reader, line, store));
 }
 
@@ -96,7 +106,7 @@ INTEGER SelectFlaggedSites(INTEGER n, const PointArray& sites, std::string_view 
 void ReadFirstLine(SiteData& data) { data.reader.ReadLine(data.line); }
 
 void ReadSites(SiteData& data) {
-  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work);
+  data.n = ReadSiteList(data.reader, data.line, data.sites, data.work, &data.written);
 }
 
 void ComputeTotalArea(SiteData& data, const YearParams& params) {

@@ -75,6 +75,7 @@ struct SiteData {
   std::string line;  // the line read last
   INTEGER n = 0;     // sites in the site list
   PointArray sites;
+  WrittenArray written;  // the sites as written, beside their stored values
   PointArray work;
   Point scratch;
   SINGLE total_area = 0;
@@ -112,18 +113,20 @@ bool EvaluateNextYear(SiteData& data, const YearParams& params, YearResult& year
 // Reads the site list into `store`. `line` must hold the file's first line,
 // which is site 1 whatever it holds; each line is split into the reader's
 // fields and site i is (ParseNumber(field 1), ParseNumber(field 2)), each
-// stored as a SINGLE. Stops after reading the first line of length 0 (a
-// line of blanks is a site), which is then in `line`. Returns N >= 1.
+// stored as a SINGLE; the store is handed the parsed doubles too, the site
+// as written. Stops after reading the first line of length 0 (a line of
+// blanks is a site), which is then in `line`. Returns N >= 1.
 //
 // Errors: the store's 9 when a site does not fit; 62 when the file ends
 // before the separator; ParseNumber's 6 and 13; 6 for a coordinate beyond
 // the SINGLE range.
 std::size_t ReadSiteList(SiteReader& reader, std::string& line, SiteStore& store);
 
-// The same into the programs' arrays, sites(i) and work(i): error 9 when
-// site 100 would be stored (the hull needs work(N + 1)).
+// The same into the programs' arrays, sites(i) and work(i) (and the sites
+// as written into written(i), when given): error 9 when site 100 would be
+// stored (the hull needs work(N + 1)).
 INTEGER ReadSiteList(SiteReader& reader, std::string& line, PointArray& sites,
-                     PointArray& work);
+                     PointArray& work, WrittenArray* written = nullptr);
 
 // Splits the year record `line` into `fields` and copies, in site order, the
 // sites whose flag, field c + 1 for site c, is exactly "1", from `sites`

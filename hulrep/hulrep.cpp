@@ -60,8 +60,7 @@ struct RunState {
 
   const core::CommandLine command_line;
   INTEGER num_args = 0;
-  core::ArgArray args;        // upper-cased, as the command tail is
-  core::ArgArray typed_args;  // the same in the letters typed
+  core::ArgArray typed_args;  // in the letters typed
   std::string input_name;
   std::string output_name;
   std::string unit_answer;
@@ -87,8 +86,7 @@ std::optional<Unit> UnitOfAnswer(std::string_view answer) {
 int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, run.command_line.tail);
-      // The same argument as typed: the name to match the file by.
+      // The argument as typed: the name to match the file by.
       core::SplitCommandLine(run.num_args, run.typed_args, 1, run.command_line.typed_tail);
       run.input_name = run.typed_args(1);
       textio::ClearScreen();

@@ -47,8 +47,7 @@ struct RunState {
   const core::CommandLine command_line;
   const core::YearParams params = MakeYearParams();
   INTEGER num_args = 0;
-  core::ArgArray args;        // upper-cased, as the command tail is
-  core::ArgArray typed_args;  // the same in the letters typed
+  core::ArgArray typed_args;  // in the letters typed
   std::string input_name;
   core::SiteData site_file{kInput};
 };
@@ -56,8 +55,7 @@ struct RunState {
 int RunStep(RunState& run, int step) {
   switch (step) {
     case kSplitArguments:
-      core::SplitCommandLine(run.num_args, run.args, 1, run.command_line.tail);
-      // The same argument as typed: the name to match the file by.
+      // The argument as typed: the name to match the file by.
       core::SplitCommandLine(run.num_args, run.typed_args, 1, run.command_line.typed_tail);
       run.input_name = run.typed_args(1);
       return run.num_args == 0 ? kAskFileName : kSetTrap;

@@ -138,7 +138,7 @@ void Chart::Add(const YearView& year) {
   kept.label = std::string(year.year.substr(0, cut));
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;
-  kept.exact_area = std::numeric_limits<float>::quiet_NaN();
+  kept.exact_area = static_cast<float>(year.exact_area);
   kept.share_percent = static_cast<float>(rules_.Percent(year.share));
   kept.fires = static_cast<std::int32_t>(std::min<std::int64_t>(year.fires, INT32_MAX));
   years_.push_back(std::move(kept));
@@ -191,7 +191,7 @@ void Chart::Draw(std::string& text, SvgKind kind) const {
          "area, " + std::string(rules_.area_unit) + " (" + std::string(rules_.name) + " rules)");
   if (any_exact) {
     legend(false, " stroke=\"" + std::string(kExactStroke) + "\" stroke-width=\"1.5\" stroke-dasharray=\"4 2\"",
-           "true area of the exact hull");
+           "area of the true hull (exact, no minimum)");
   }
   legend(false, " stroke=\"" + std::string(kFiresStroke) + "\" stroke-width=\"1.5\"", "fires (right axis)");
   legend(false, " stroke=\"" + std::string(kShareStroke) + "\" stroke-width=\"2\"",
@@ -230,7 +230,7 @@ void Chart::Draw(std::string& text, SvgKind kind) const {
   if (!bars.empty()) svg.Path(bars, " class=\"area-bars\" fill=\"" + std::string(kAreaFill) + "\"");
   if (any_exact) {
     svg.Path(StepLine(years_, columns, area, [](const ChartYear& y) { return static_cast<double>(y.exact_area); }),
-             " fill=\"none\" stroke=\"" + std::string(kExactStroke) +
+             " class=\"true-area\" fill=\"none\" stroke=\"" + std::string(kExactStroke) +
                  "\" stroke-width=\"1.5\" stroke-dasharray=\"4 2\"");
   }
   svg.Path(StepLine(years_, columns, fires, [](const ChartYear& y) { return static_cast<double>(y.fires); }),

@@ -1,8 +1,8 @@
 #pragma once
 // The record as a time series: every year's area (bars, against the left
 // axis in the area unit), its fires (a step line, against the right axis),
-// the true area of its exact hull where it is known (a dashed step line on
-// the area axis), and beneath, the cumulative share (the shares summed from
+// the area of its true hull (exact, without the minimums: a dashed step
+// line on the area axis, so that where the legacy value departs shows), and beneath, the cumulative share (the shares summed from
 // the first record drawn, in percent of the total area). The time axis
 // holds the year records in file order, one column each, labelled with
 // their year fields wherever a label fits without touching its neighbours.
@@ -25,7 +25,7 @@ struct ChartYear {
   std::string label;        // the year field's first characters, at most kLabelBytes
   bool label_cut;           // the field was longer
   float area;
-  float exact_area;         // NaN when not known
+  float exact_area;         // of the true hull; NaN when not known
   float share_percent;
   std::int32_t fires;
 };

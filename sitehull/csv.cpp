@@ -14,6 +14,8 @@ struct CsvValue {
   void operator()(std::string_view field) const { AppendCsvField(text, field, policy); }
   void operator()(long long number) const { AppendInteger(text, number); }
   void operator()(float number) const { AppendFloat(text, number); }
+  void operator()(double number) const { AppendDouble(text, number); }
+  void operator()(bool truth) const { text += truth ? "true" : "false"; }
 };
 
 }  // namespace

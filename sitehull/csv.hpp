@@ -1,7 +1,9 @@
 #pragma once
 // The table of years as CSV (RFC 4180, CR LF line ends) with the header
-// year,fires,area,share,rule,vertices; areas and shares are the stored
-// floats in their shortest exact text. Text cells follow a CellPolicy.
+// year,fires,area,share,rule,vertices,exact_area,exact_vertices,
+// legacy_hull_differs; areas and shares are the stored floats, exact_area
+// the double, each in its shortest exact text. Text cells follow a
+// CellPolicy.
 #include <memory>
 
 #include "sitehull/sink.hpp"

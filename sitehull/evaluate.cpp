@@ -4,6 +4,8 @@
 
 #include "core/hull.hpp"
 #include "core/year.hpp"
+#include "sitehull/exact_hull.hpp"
+#include "sitehull/legacy_hull.hpp"
 #include "textio/run/runerror.hpp"
 
 namespace sitehull {
@@ -27,9 +29,66 @@ std::string ShareErrorText(int number) {
   return std::string(textio::ErrorMessage(number));
 }
 
+// The true hull of all sites and of each year's, beside the legacy ones.
+class TrueHulls {
+ public:
+  // The sites as the source stores them and as written; a source without
+  // the written values has its stored ones taken as written.
+  void SetSites(std::span<const Point> stored, std::span<const WrittenPoint> written) {
+    stored_ = stored;
+    written_.assign(written.begin(), written.end());
+    if (written_.empty()) {
+      for (const Point& p : stored) written_.push_back({p.x, p.y});
+    }
+    hull_.SetSites(written_);
+  }
+  void BuildTotal(UnitRatio ratio) {
+    all_.resize(stored_.size());
+    for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<std::uint32_t>(i);
+    hull_.BuildOf(all_);
+    Finish(hull_, stored_, written_, ratio);
+  }
+  void BuildYear(const YearRecord& record, UnitRatio ratio) {
+    if (record.flagged_sites.size() == record.flagged.size()) {
+      hull_.BuildOf(record.flagged_sites);
+      Finish(hull_, stored_, written_, ratio);
+      return;
+    }
+    // A source that gives the flagged points only: their own hull.
+    year_written_.clear();
+    for (const Point& p : record.flagged) year_written_.push_back({p.x, p.y});
+    year_hull_.Build(year_written_);
+    Finish(year_hull_, record.flagged, year_written_, ratio);
+  }
+  double area() const { return area_; }
+  std::span<const WrittenPoint> shape() const { return shape_; }
+  // Whether the wrapping's vertices `legacy` trace another outline.
+  bool Differs(std::span<const Point> legacy) const { return LegacyHullDiffers(legacy, truth_); }
+
+ private:
+  // The area and the vertices of `hull`, built over `written`.
+  void Finish(TrueHull& hull, std::span<const Point> stored, std::span<const WrittenPoint> written,
+              UnitRatio ratio) {
+    area_ = hull.Area(ratio);
+    shape_.clear();
+    truth_.clear();
+    for (std::size_t i : hull.vertices()) {
+      shape_.push_back(written[i]);
+      truth_.push_back(stored[i]);
+    }
+  }
+
+  TrueHull hull_, year_hull_;
+  std::span<const Point> stored_;
+  std::vector<WrittenPoint> written_, year_written_, shape_;
+  std::vector<std::uint32_t> all_;
+  std::vector<Point> truth_;  // the true vertices' stored values
+  double area_ = 0;
+};
+
 }  // namespace
 
-void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
+void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, bool true_hull) {
   const std::span<const Point> sites = source.Sites();
   std::vector<Point> work, total_hull;
   Point scratch;
@@ -42,7 +101,12 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
   } catch (const RunErrorRaised& error) {
     throw SiteFileError{1, "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
   }
-  sink.Sites(SiteSet{sites, total_hull, total_area});
+  TrueHulls truth;
+  if (true_hull) {
+    truth.SetSites(sites, source.SitesAsWritten());
+    truth.BuildTotal(rules.exact_ratio);
+  }
+  sink.Sites(SiteSet{sites, total_hull, total_area, truth.area(), truth.shape()});
 
   YearRecord record;
   std::vector<Point> shape;
@@ -68,6 +132,12 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink) {
                                                         : std::string(textio::ErrorMessage(error.number)))};
     }
     view.shape = shape;
+    if (true_hull) {
+      truth.BuildYear(record, rules.exact_ratio);
+      view.exact_area = truth.area();
+      view.exact_shape = truth.shape();
+      view.legacy_hull_differs = record.flagged.size() >= 3 && truth.Differs(shape);
+    }
     sink.Year(view);
   }
   sink.End();

@@ -172,6 +172,10 @@ void Output::Finish() {
   if (finished_) return;
   Flush();
   finished_ = true;
+  // Nothing more is written: the buffer goes too, so that the many pages
+  // of a picture, finished one by one, hold no memory until they are put
+  // in place.
+  std::string().swap(text_);
   switch (target_.placement) {
     case Placement::kStream:
       if (fd_ > STDERR_FILENO) {

@@ -11,6 +11,12 @@ void AppendFloat(std::string& out, float value) {
   out.append(buffer, result.ptr);
 }
 
+void AppendDouble(std::string& out, double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
 void AppendInteger(std::string& out, long long value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

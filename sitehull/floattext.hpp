@@ -9,6 +9,10 @@ namespace sitehull {
 // as a float, or as a double and rounding to float, gives `value` again.
 void AppendFloat(std::string& out, float value);
 
+// Appends the shortest decimal text that reads back as exactly the double
+// `value` (std::to_chars for double): 22.956841138659321.
+void AppendDouble(std::string& out, double value);
+
 // Appends a whole number in decimal.
 void AppendInteger(std::string& out, long long value);
 

@@ -71,6 +71,10 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
   AppendFloat(text, sites.total_area);
   text += ", \"vertices\": ";
   AppendInteger(text, static_cast<long long>(sites.total_hull.size()));
+  text += ", \"exact_area\": ";
+  AppendDouble(text, sites.exact_total_area);
+  text += ", \"exact_vertices\": ";
+  AppendInteger(text, static_cast<long long>(sites.exact_total_hull.size()));
   text += "}, \"geometry\": ";
   AppendGeometry(text, sites.total_hull);
   text += '}';

@@ -13,6 +13,8 @@ void JsonWriter::Sites(const SiteSet& sites) {
   std::string& text = out_.text();
   text += "{\"total_area\": ";
   AppendFloat(text, sites.total_area);
+  text += ", \"exact_total_area\": ";
+  AppendDouble(text, sites.exact_total_area);
   for (const auto& [key, value] : {std::pair{"rules", rules_.name},
                                    {"coordinate_unit", rules_.coordinate_unit},
                                    {"area_unit", rules_.area_unit},

@@ -9,11 +9,20 @@
 namespace sitehull {
 namespace {
 
-std::string Points(const MapFrame& map, std::span<const Point> shape) {
+template <class P>
+std::string Points(const MapFrame& map, std::span<const P> shape) {
   std::string points;
-  for (const Point& p : shape) points += Px(map.X(p)) + ',' + Px(map.Y(p)) + ' ';
+  for (const P& p : shape) points += Px(map.X(p)) + ',' + Px(map.Y(p)) + ' ';
   if (!points.empty()) points.pop_back();
   return points;
+}
+
+template <class P>
+void DashedOutline(SvgMarkup& svg, const MapFrame& map, std::span<const P> shape, const char* stroke, double weight) {
+  if (shape.empty()) return;
+  svg.text() += std::string(shape.size() >= 3 ? "<polygon" : "<polyline") + " points=\"" + Points(map, shape) +
+                "\" fill=\"none\" stroke=\"" + stroke + "\" stroke-width=\"" + Px(weight) +
+                "\" stroke-dasharray=\"" + Px(4 * weight) + ' ' + Px(3 * weight) + "\"/>\n";
 }
 
 }  // namespace
@@ -52,11 +61,11 @@ void MapDrawing::Frame(const MapFrame& map) {
 }
 
 void MapDrawing::Dots(const MapFrame& map, std::span<const Point> points, double radius, const char* fill) {
-  std::string& text = svg_.text();
-  text += "<g fill=\"" + std::string(fill) + "\">";
-  const std::string r = Px(radius);
-  for (const Point& p : points) text += "<circle cx=\"" + Px(map.X(p)) + "\" cy=\"" + Px(map.Y(p)) + "\" r=\"" + r + "\"/>";
-  text += "</g>\n";
+  if (points.empty()) return;
+  // One path of round dots: a stroke of no length with round caps each.
+  std::string d;
+  for (const Point& p : points) d += "M" + Px(map.X(p)) + ' ' + Px(map.Y(p)) + "h0";
+  svg_.Path(d, " stroke=\"" + std::string(fill) + "\" stroke-width=\"" + Px(2 * radius) + "\" stroke-linecap=\"round\"");
 }
 
 void MapDrawing::Shape(const MapFrame& map, std::span<const Point> shape, double weight) {
@@ -80,10 +89,11 @@ void MapDrawing::Shape(const MapFrame& map, std::span<const Point> shape, double
 }
 
 void MapDrawing::Outline(const MapFrame& map, std::span<const Point> shape, const char* stroke, double weight) {
-  if (shape.empty()) return;
-  svg_.text() += std::string(shape.size() >= 3 ? "<polygon" : "<polyline") + " points=\"" + Points(map, shape) +
-                 "\" fill=\"none\" stroke=\"" + stroke + "\" stroke-width=\"" + Px(weight) +
-                 "\" stroke-dasharray=\"" + Px(4 * weight) + ' ' + Px(3 * weight) + "\"/>\n";
+  DashedOutline(svg_, map, shape, stroke, weight);
+}
+
+void MapDrawing::TrueHull(const MapFrame& map, std::span<const WrittenPoint> shape, double weight) {
+  DashedOutline(svg_, map, shape, kTrueHull, weight);
 }
 
 void MapDrawing::ScaleBar(const MapFrame& map, std::string_view unit) {

@@ -35,8 +35,11 @@ struct MapFrame {
 
   double Width() const { return extent.width * scale; }
   double Height() const { return extent.height * scale; }
-  double X(const Point& p) const { return left + (p.x - extent.min_x) * scale; }
-  double Y(const Point& p) const { return top + (extent.min_y + extent.height - p.y) * scale; }
+  // Of a stored site (Point) or of a site as written (WrittenPoint).
+  template <class P>
+  double X(const P& p) const { return left + (p.x - extent.min_x) * scale; }
+  template <class P>
+  double Y(const P& p) const { return top + (extent.min_y + extent.height - p.y) * scale; }
   Box Bounds() const { return Box{left, top, left + Width(), top + Height()}; }
 };
 
@@ -56,9 +59,10 @@ class MapDrawing {
   // A hull as a filled polygon, a strip as a thick line, a single site as a
   // ring; `weight` scales the strokes.
   void Shape(const MapFrame& map, std::span<const Point> shape, double weight);
-  // An outline alone, dashed: the hull of all sites behind one year, or the
-  // true hull where it is not the legacy one.
+  // An outline alone, dashed: the hull of all sites behind one year.
   void Outline(const MapFrame& map, std::span<const Point> shape, const char* stroke, double weight);
+  // The true hull, dashed over the legacy one where the two differ.
+  void TrueHull(const MapFrame& map, std::span<const WrittenPoint> shape, double weight);
   // A bar of a round length in the plane's unit at the map's lower left.
   void ScaleBar(const MapFrame& map, std::string_view unit);
   // The site numbers where PlaceSiteNumbers put them, leaders drawn from

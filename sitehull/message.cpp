@@ -1,54 +1,33 @@
 #include "sitehull/message.hpp"
 
-#include <cstdio>
 #include <iostream>
 
-#include "textio/format/utf8.hpp"
+#include "sitehull/text.hpp"
 
 namespace sitehull {
-namespace {
-
-void AppendEscape(std::string& out, const char* format, unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  out += text;
-}
-
-}  // namespace
 
 std::string Printable(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= 0x80) {
-      char32_t code;
-      const std::size_t length = textio::Utf8SequenceLength(bytes, at, code);
-      if (length == 0) {
-        AppendEscape(out, "\\x%02x", byte);
-        ++at;
-      } else if (code < 0xA0) {
-        AppendEscape(out, "\\u%04x", static_cast<unsigned>(code));
-        at += length;
-      } else {
-        out += bytes.substr(at, length);
-        at += length;
-      }
-      continue;
+  ForEachCharacter(bytes, [&](char32_t code, std::string_view character, bool valid) {
+    if (!valid) {
+      AppendNumbered(out, "\\x%02x", static_cast<unsigned char>(character[0]));
+      return;
     }
-    ++at;
-    switch (byte) {
+    switch (code) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
-          AppendEscape(out, "\\x%02x", byte);
+        if (code < 0x20 || code == 0x7F) {
+          AppendNumbered(out, "\\x%02x", static_cast<unsigned>(code));
+        } else if (code >= 0x80 && code < 0xA0) {
+          AppendNumbered(out, "\\u%04x", static_cast<unsigned>(code));
         } else {
-          out += static_cast<char>(byte);
+          out += character;
         }
     }
-  }
+  });
   return out;
 }
 

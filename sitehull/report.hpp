@@ -58,6 +58,7 @@ class ReportWriter final : public YearSink {
   std::size_t records_ = 0;
   double area_sum_ = 0;
   long long fires_sum_ = 0;
+  std::size_t hulls_differ_ = 0;
   std::string first_year_, last_year_;
   // The group of years being filled: its decade (none for records before
   // the first year that begins with a number), its maps and its count.

@@ -5,11 +5,20 @@
 #include "patchsum/report.hpp"
 
 namespace sitehull {
+namespace {
+
+// An acre is 43560 square feet; a foot is 0.3048 m, so a hectare is
+// 10^4 / 0.3048^2 = 10^12 / 9290304 square feet.
+constexpr UnitRatio kSquareFeetPerAcre{43560, 1};
+constexpr UnitRatio kSquareFeetPerHectare{1000000000000, 9290304};
+constexpr UnitRatio kSquareMetresPerHectare{10000, 1};
+
+}  // namespace
 
 Rules MakeRules(RuleSet set, Unit unit) {
   if (set == RuleSet::kPatchsum) {
     return Rules{set, Unit::kFeet, patchsum::MakeYearParams(), "patchsum", "feet", "acres", "acres",
-                 ShareUnit::kFraction, "fraction"};
+                 ShareUnit::kFraction, "fraction", kSquareFeetPerAcre};
   }
   const bool feet = unit == Unit::kFeet;
   return Rules{set,
@@ -20,7 +29,8 @@ Rules MakeRules(RuleSet set, Unit unit) {
                "hectares",
                "ha",
                ShareUnit::kPercent,
-               "percent"};
+               "percent",
+               feet ? kSquareFeetPerHectare : kSquareMetresPerHectare};
 }
 
 textio::SINGLE Rules::Share(textio::SINGLE area, textio::SINGLE total) const {

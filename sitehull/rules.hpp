@@ -5,6 +5,7 @@
 
 #include "core/year.hpp"
 #include "hulrep/params.hpp"
+#include "sitehull/exact_hull.hpp"
 
 namespace sitehull {
 
@@ -22,6 +23,9 @@ struct Rules {
   std::string_view area_symbol;  // "acres" or "ha", after a number
   ShareUnit share;
   std::string_view share_unit;  // "fraction" (area / total) or "percent"
+  // Square coordinate units in the area unit, exactly (the true areas'
+  // divisor; the programs divide by a SINGLE or a double near it).
+  UnitRatio exact_ratio;
 
   // The year's share of the total as the program's report computes it.
   // Raises 11 (6 when the area is 0 too) for a total of 0.

@@ -23,6 +23,10 @@ struct SiteSet {
   std::span<const Point> sites;       // site i is sites[i - 1]
   std::span<const Point> total_hull;  // the hull of all sites, counterclockwise
   SINGLE total_area = 0;
+  // The true hull of all sites as written (see YearView), its area in the
+  // same unit and its vertices, counterclockwise.
+  double exact_total_area = 0;
+  std::span<const WrittenPoint> exact_total_hull;
 };
 
 // One evaluated year record; the views are valid during the call only.
@@ -39,6 +43,13 @@ struct YearView {
   std::span<const Point> shape;
   // The flagged sites in site order.
   std::span<const Point> flagged;
+  // The true hull of the flagged sites as written: its area in the unit of
+  // `area` (exact, rounded once, no minimum), its vertices counterclockwise
+  // (the extreme points only), and whether the legacy hull traces another
+  // outline (a vertex lost to a tie, another order).
+  double exact_area = 0;
+  std::span<const WrittenPoint> exact_shape;
+  bool legacy_hull_differs = false;
 };
 
 class YearSink {

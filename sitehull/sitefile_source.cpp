@@ -77,6 +77,8 @@ std::span<const Point> SiteFileSource::Sites() {
     throw SiteFileError{std::max<std::uint64_t>(data_.reader.LineNumber(), 1), ErrorText(stage, error.number)};
   }
   CopyPoints(data_.sites, data_.n, sites_);
+  written_.clear();
+  for (int i = 1; i <= data_.n; ++i) written_.push_back(data_.written(i));
   return sites_;
 }
 
@@ -91,9 +93,20 @@ bool SiteFileSource::NextYear(YearRecord& record) {
   }
   CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
   CopyPoints(data_.work, year.k, flagged_);
+  // The same selection as site numbers: the flags are still those of this
+  // record's fields. Each number is written to the next slot and kept only
+  // when flagged, as the selection does it.
+  flagged_sites_.resize(static_cast<std::size_t>(data_.n) + 1);
+  std::size_t kept = 0;
+  for (int c = 2; c <= data_.n + 1; ++c) {
+    flagged_sites_[kept] = static_cast<std::uint32_t>(c - 2);
+    kept += data_.fields.IsOne(c) ? 1 : 0;
+  }
+  flagged_sites_.resize(kept);
   record.line = data_.reader.LineNumber();
   record.label = year.field1;
   record.flagged = flagged_;
+  record.flagged_sites = flagged_sites_;
   return true;
 }
 

@@ -24,6 +24,7 @@ class SiteFileSource final : public SiteSource {
   // the site list, more than 99 sites, a number beyond the float range,
   // lines ended by a line feed alone.
   std::span<const Point> Sites() override;
+  std::span<const WrittenPoint> SitesAsWritten() override { return written_; }
   bool NextYear(YearRecord& record) override;
 
  private:
@@ -31,7 +32,9 @@ class SiteFileSource final : public SiteSource {
   std::string file_name_;
   core::SiteData data_;
   std::vector<Point> sites_;
+  std::vector<WrittenPoint> written_;
   std::vector<Point> flagged_;
+  std::vector<std::uint32_t> flagged_sites_;
 };
 
 // Opens the site file `name` (see OpenSiteFile) as a source. Throws FileError.

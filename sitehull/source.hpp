@@ -16,6 +16,7 @@ namespace sitehull {
 using core::INTEGER;
 using core::Point;
 using core::SINGLE;
+using core::WrittenPoint;
 
 // An input that cannot be evaluated: where and why. `line` is the record's
 // place in the input (for a site file its line, counted as the site-file
@@ -30,6 +31,9 @@ struct YearRecord {
   std::uint64_t line = 0;          // its place in the input
   std::string_view label;          // field 1, the year as written
   std::span<const Point> flagged;  // its flagged sites, in site order
+  // The same sites as indices into the site list (from 0), or empty when
+  // the source gives their points only.
+  std::span<const std::uint32_t> flagged_sites;
 };
 
 class SiteSource {
@@ -38,6 +42,9 @@ class SiteSource {
   // The site list (site i is Sites()[i - 1]), read on the first call.
   // Throws SiteFileError.
   virtual std::span<const Point> Sites() = 0;
+  // The sites as written, in the order of Sites(), once Sites() has been
+  // called; empty when the source has the stored values only.
+  virtual std::span<const WrittenPoint> SitesAsWritten() { return {}; }
   // The next year record into `record`; false when none is left. Throws
   // SiteFileError.
   virtual bool NextYear(YearRecord& record) = 0;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "sitehull/floattext.hpp"
+#include "sitehull/picture_text.hpp"
 #include "sitehull/svgmarkup.hpp"
 
 namespace sitehull {
@@ -20,30 +21,6 @@ constexpr double kPanelBox = 200;  // a panel's map fits in this square
 constexpr double kOverviewHeight = 460;
 constexpr double kLargeBox = 860;  // one year alone
 constexpr double kNumberSize = 10;
-
-std::string AreaText(SINGLE area, const Rules& rules) {
-  return FixedText(area, 2) + ' ' + std::string(rules.area_symbol);
-}
-
-// The share as people read it, in percent whatever the rules keep.
-// A share too small for one decimal is still not none.
-std::string PercentText(SINGLE share, const Rules& rules) {
-  const double percent = rules.Percent(share);
-  return percent > 0 && percent < 0.05 ? "<0.1%" : FixedText(percent, 1) + "%";
-}
-
-std::string FiresText(std::int64_t fires) { return std::to_string(fires) + (fires == 1 ? " fire" : " fires"); }
-
-std::string RuleText(core::YearRule rule) {
-  switch (rule) {
-    case core::YearRule::kNone: return "no fires";
-    case core::YearRule::kSingle: return "one site";
-    case core::YearRule::kStrip: return "strip";
-    case core::YearRule::kHull: return "hull";
-    case core::YearRule::kHullMinimum: return "hull, raised to the minimum";
-  }
-  return "";
-}
 
 // Whether pages after the first can go to files of their own: the output
 // is a file by name (one that does not exist yet, or a regular file), not
@@ -91,7 +68,10 @@ void SvgWriter::Year(const YearView& year) {
   if (panels_.empty()) first_record_ = records_;
   panels_.push_back(Panel{std::string(year.year), year.fires, year.area, year.share, year.rule,
                           std::vector<Point>(year.shape.begin(), year.shape.end()),
-                          std::vector<Point>(year.flagged.begin(), year.flagged.end())});
+                          std::vector<Point>(year.flagged.begin(), year.flagged.end()),
+                          year.legacy_hull_differs
+                              ? std::vector<WrittenPoint>(year.exact_shape.begin(), year.exact_shape.end())
+                              : std::vector<WrittenPoint>()});
 }
 
 void SvgWriter::End() {
@@ -122,13 +102,14 @@ void SvgWriter::DrawLarge() {
                PercentText(panel.share, rules_) + " of the total",
            " font-weight=\"bold\"");
   svg.Text(kMargin, kMargin + 40, 13,
-           RuleText(panel.rule) + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
+           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
                " sites, total area " + AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
                std::string(rules_.coordinate_unit) + ")");
   draw.Frame(map);
   draw.Outline(map, total_hull_, "#888", 1);
   draw.Dots(map, sites_, 2.5, kFaint);
   draw.Shape(map, panel.shape, 2);
+  draw.TrueHull(map, panel.true_hull, 2);
   draw.Dots(map, panel.flagged, 4.5, kFlagged);
   const std::vector<MapDot> dots = DotsOf(map, sites_);
   draw.SiteNumbers(dots, PlaceSiteNumbers(dots, 4.5, 11, map.Bounds()), 11);
@@ -195,18 +176,27 @@ void SvgWriter::DrawPage(bool more) {
     svg.Text(kMargin, grid_top - 12, 15, "Every year: its fires (dark), its hull or strip, all sites faint",
              " font-weight=\"bold\"");
   }
+  // The frame and faint sites every panel shares, drawn once.
+  if (!panels_.empty()) {
+    const MapFrame origin{extent, panel_scale, 0, 0};
+    svg.Raw("<defs><g id=\"all-sites\">");
+    draw.Frame(origin);
+    draw.Dots(origin, sites_, 1.6, kFaint);
+    svg.Raw("</g></defs>\n");
+  }
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     const Panel& panel = panels_[i];
     const double left = kMargin + static_cast<double>(i % columns) * (cell_width + kGap);
     const double top = grid_top + static_cast<double>(i / columns) * (cell_height + kGap);
     const MapFrame map{extent, panel_scale, left, top};
-    draw.Frame(map);
-    draw.Dots(map, sites_, 1.6, kFaint);
+    svg.Raw("<use href=\"#all-sites\" x=\"" + Px(left) + "\" y=\"" + Px(top) + "\"/>\n");
     draw.Shape(map, panel.shape, 1.2);
+    draw.TrueHull(map, panel.true_hull, 1.2);
     draw.Dots(map, panel.flagged, 2.6, kFlagged);
     svg.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires), " font-weight=\"bold\"");
     svg.Text(left, top + map.Height() + 30, 11, AreaText(panel.area, rules_) + ", " + PercentText(panel.share, rules_));
-    svg.Text(left, top + map.Height() + 44, 11, RuleText(panel.rule), " fill=\"#555\"");
+    svg.Text(left, top + map.Height() + 44, 11,
+             RuleText(panel.rule) + (panel.true_hull.empty() ? "" : "; the true hull dashed"), " fill=\"#555\"");
     page->Spill();
   }
   svg.End();

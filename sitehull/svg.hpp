@@ -1,8 +1,9 @@
 #pragma once
 // The picture, in pages: on each, the sites numbered with the hull of all
 // of them (the overview), then one small panel per year record in a grid
-// (all sites faint, the year's fires, its hull, strip or single site, and
-// its year, fires, area, share and rule). A page holds at most 100 panels,
+// (all sites faint, the year's fires, its hull, strip or single site, the
+// true hull dashed where the legacy hull is not it, and its year, fires,
+// area, share and rule). A page holds at most 100 panels,
 // so that a renderer takes it at its default scale: with -o out.svg the
 // pages are out.svg, out-2.svg, out-3.svg, ...; standard output (or any
 // output that is not a file) takes the first page, and a note on standard
@@ -57,6 +58,9 @@ class SvgWriter final : public YearSink {
     core::YearRule rule;
     std::vector<Point> shape;
     std::vector<Point> flagged;
+    // The true hull, where the legacy one traces another outline; empty
+    // where they agree.
+    std::vector<WrittenPoint> true_hull;
   };
 
  private:

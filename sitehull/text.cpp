@@ -3,47 +3,27 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "textio/format/utf8.hpp"
 
 namespace sitehull {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Calls `each(code, bytes)` for every character of `text`: an ASCII byte, a
-// valid UTF-8 sequence, or U+FFFD for a byte that starts none.
-template <class Each>
-void ForEachCharacter(std::string_view text, Each each) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-      each(static_cast<char32_t>(byte), text.substr(at++, 1));
-      continue;
-    }
-    char32_t code;
-    const std::size_t length = textio::Utf8SequenceLength(text, at, code);
-    if (length == 0) {
-      each(U'\uFFFD', kReplacement);
-      ++at;
-    } else {
-      each(code, text.substr(at, length));
-      at += length;
-    }
-  }
-}
+// The character in place of a byte that starts no UTF-8 sequence.
+std::string_view Valid(std::string_view character, bool valid) { return valid ? character : kReplacement; }
 
-void AppendHex(std::string& out, const char* format, unsigned value) {
+}  // namespace
+
+void AppendNumbered(std::string& out, const char* format, unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
   out += text;
 }
 
-}  // namespace
-
 std::string ValidUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  ForEachCharacter(bytes, [&](char32_t, std::string_view character) { out += character; });
+  ForEachCharacter(bytes, [&](char32_t, std::string_view character, bool valid) { out += Valid(character, valid); });
   return out;
 }
 
@@ -71,11 +51,11 @@ void AppendCsvField(std::string& out, std::string_view field, CellPolicy policy)
     if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos) {
       out += '\'';
     }
-    ForEachCharacter(field, [&](char32_t code, std::string_view character) {
+    ForEachCharacter(field, [&](char32_t code, std::string_view character, bool valid) {
       if ((code < 0x20 && code != '\t' && code != '\r' && code != '\n') || code == 0x7F) {
-        AppendHex(out, "\\x%02x", static_cast<unsigned>(code));
+        AppendNumbered(out, "\\x%02x", static_cast<unsigned>(code));
       } else {
-        append(character);
+        append(Valid(character, valid));
       }
     });
   }
@@ -106,22 +86,22 @@ std::string_view JsonEscape(char32_t code, char (&hex)[16]) {
 void AppendJsonString(std::string& out, std::string_view text) {
   char hex[16];
   std::size_t size = 2;
-  ForEachCharacter(text, [&](char32_t code, std::string_view character) {
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
     const std::string_view escape = JsonEscape(code, hex);
-    size += escape.empty() ? character.size() : escape.size();
+    size += escape.empty() ? Valid(character, valid).size() : escape.size();
   });
   out.reserve(out.size() + size);
   out += '"';
-  ForEachCharacter(text, [&](char32_t code, std::string_view character) {
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
     const std::string_view escape = JsonEscape(code, hex);
-    out += escape.empty() ? character : escape;
+    out += escape.empty() ? Valid(character, valid) : escape;
   });
   out += '"';
 }
 
 void AppendXmlText(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size());
-  ForEachCharacter(text, [&](char32_t code, std::string_view character) {
+  ForEachCharacter(text, [&](char32_t code, std::string_view character, bool valid) {
     switch (code) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -134,7 +114,7 @@ void AppendXmlText(std::string& out, std::string_view text) {
         if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') {
           out += kReplacement;
         } else {
-          out += character;
+          out += Valid(character, valid);
         }
     }
   });

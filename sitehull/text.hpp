@@ -5,7 +5,29 @@
 #include <string>
 #include <string_view>
 
+#include "textio/format/utf8.hpp"
+
 namespace sitehull {
+
+// Calls `each(code, character, valid)` for every character of `text`: an
+// ASCII byte or a valid UTF-8 sequence (valid), or a byte that starts none
+// (not valid: code U+FFFD, `character` that byte alone).
+template <class Each>
+void ForEachCharacter(std::string_view text, Each each) {
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = static_cast<unsigned char>(text[at]);
+    const std::size_t length = code < 0x80 ? 1 : textio::Utf8SequenceLength(text, at, code);
+    if (length == 0) {
+      each(U'\uFFFD', text.substr(at++, 1), false);
+    } else {
+      each(code, text.substr(at, length), true);
+      at += length;
+    }
+  }
+}
+
+// Appends `value` in `format` (a printf format of one unsigned: "\\x%02x").
+void AppendNumbered(std::string& out, const char* format, unsigned value);
 
 // `bytes` as UTF-8: valid sequences kept, every byte that starts no valid
 // sequence replaced by U+FFFD (so a field in an old 8-bit code page still

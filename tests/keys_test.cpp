@@ -78,6 +78,35 @@ TEST(KeyDecoder, LoneEscapeIsToldByThePauseOrByWhatFollows) {
   EXPECT_TRUE(decoder.Pending());
 }
 
+// Alt with a key arrives as ESC and the key in one read: one key without a
+// meaning here. The same bytes in two reads are Esc and then the key.
+TEST(KeyDecoder, EscapeAndAKeyInOneReadAreAlt) {
+  struct Case {
+    std::vector<std::string_view> reads;
+    std::vector<Key> keys;
+  } const cases[] = {
+      {{"\x1b" "b"}, {kKeyOther}},
+      {{"x\x1b" "by"}, {'x', kKeyOther, 'y'}},
+      {{"\x1b\xc3\xa9"}, {kKeyOther}},  // Alt with e acute: one key
+      {{"\x1b", "b"}, {kKeyEscape, 'b'}},
+      {{"\x1b", "[D"}, {kKeyLeft}},  // a sequence split between reads stays one
+      {{"\x1b\x1b" "b"}, {kKeyEscape, kKeyOther}},
+      {{"\x1b[D"}, {kKeyLeft}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (const auto read : c.reads) decoder.Feed(read, keys);
+    decoder.Timeout(keys);
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.reads);
+  }
+}
+
+TEST(KeyDecoder, TheCursorAnswerIsAKeyOfItsOwn) {
+  EXPECT_EQ(Decode("\x1b[12;1R"), std::vector<Key>{kKeyCursorReport});
+  EXPECT_EQ(Decode("a\x1b[3;40Rb"), (std::vector<Key>{'a', kKeyCursorReport, 'b'}));
+}
+
 TEST(KeyDecoder, Utf8BecomesThePcCharacterOrAnUnknownKey) {
   struct Case {
     std::string_view bytes;

@@ -1,8 +1,10 @@
 // HULREP and PATCHSUM as a shell runs them on a real terminal (a tmux pane,
 // tests/tmux_pane.hpp): redirected background jobs, no controlling terminal,
 // a stopped job killed, the signal keys at the end of a run, small windows,
-// non-ASCII names, text already on the cursor's row, and where the shell's
-// prompt lands after an interrupted run.
+// non-ASCII names, text already on the cursor's row, where the shell's
+// prompt lands after an interrupted or stopped run, jobs sent to the
+// background and brought back, keys typed before the start, resizes,
+// Alt+letter, and a terminal without cursor addressing.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +42,13 @@ const std::string kUnitPrompt = "              Enter 'F' or 'M' >>>";
 const std::string kAskName = "ENTER DATA FILE NAME AND EXTENSION:     ";
 const std::string kNotFound = "FILE NOT FOUND.. FILENAME:  ";
 const std::string kHitAnyKey = "Hit any key to return to system";
+const std::string kInputPrompt = "    Enter Input Data File Name and Extension....>> ";
+const std::string kAreaSum = "              AREA SUM   =";
+
+// Feeds the FIFO sites.dat with three sites and then years without end, so
+// that HULREP's running display goes on until the run is stopped.
+const std::string kEndlessYears =
+    "{ printf '2000 0\\r\\n0 0\\r\\n0 2000\\r\\n\\r\\n'; yes \"$(printf '1990 1 1 1\\r')\"; } > sites.dat & ";
 
 class ProgramsShellTty : public ::testing::Test {
  protected:
@@ -58,9 +68,9 @@ class ProgramsShellTty : public ::testing::Test {
   static std::string Cd(const fs::path& dir) { return "cd " + Quote(dir.string()) + "; "; }
 };
 
-// Every process of the process group `group` is stopped (and there is one).
-bool GroupStopped(pid_t group) {
-  int members = 0;
+// The state letters (ps's STAT) of the processes of the process group `group`.
+std::string GroupStates(pid_t group) {
+  std::string states;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string stat = ReadFile(entry.path() / "stat");
     const auto close = stat.rfind(')');
@@ -69,11 +79,18 @@ bool GroupStopped(pid_t group) {
     int parent = 0;
     int pgrp = 0;
     if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) != 3) continue;
-    if (pgrp != group) continue;
-    if (state != 'T') return false;
-    ++members;
+    if (pgrp == group) states += state;
   }
-  return members > 0;
+  return states;
+}
+
+// Every process of the group has ended (zombies not yet reaped count as ended).
+bool GroupEnded(pid_t group) { return GroupStates(group).find_first_not_of('Z') == std::string::npos; }
+
+// Every process of the process group `group` is stopped (and there is one).
+bool GroupStopped(pid_t group) {
+  const std::string states = GroupStates(group);
+  return !states.empty() && states.find_first_not_of('T') == std::string::npos;
 }
 
 // The run ended normally, gave the terminal its modes back and left the
@@ -91,6 +108,80 @@ int RowStarting(const Pane& pane, const std::string& prefix) {
     if (screen[row].rfind(prefix, 0) == 0) return static_cast<int>(row) + 1;
   }
   return 0;
+}
+
+// The first row that holds `text`, from 1; 0 when none.
+int RowHolding(const Pane& pane, const std::string& text) {
+  const auto screen = pane.Screen();
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    if (screen[row].find(text) != std::string::npos) return static_cast<int>(row) + 1;
+  }
+  return 0;
+}
+
+
+std::uintmax_t SizeOf(const fs::path& file) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+// A fresh FIFO as `dir`/sites.dat, for kEndlessYears, and the unit's answer
+// beside it.
+void MakeSitesFifo(const fs::path& dir) {
+  fs::remove(dir / "sites.dat");
+  ASSERT_EQ(::mkfifo((dir / "sites.dat").c_str(), 0644), 0);
+  std::ofstream(dir / "unit", std::ios::binary) << "m\r\n";
+}
+
+// HULREP's endless running display as a job of its own, started in the
+// directory of MakeSitesFifo: it writes its process id (the job's process
+// group) into the pane's "pid", then becomes HULREP, so that the shell's own
+// child is the program (a shell reports a job stopped once its child is).
+std::string EndlessDisplay(const Pane& pane) {
+  return "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + kEndlessYears + "exec " + kHulrep +
+                          " sites.dat < unit");
+}
+
+bool DisplayShown(const Pane& pane) { return pane.Row(16).rfind(kAreaSum, 0) == 0; }
+
+// Starts the endless display in `dir` as a job of a shell with job control
+// and waits until it shows; returns the job's process group.
+pid_t StartEndlessDisplay(const Pane& pane, const fs::path& dir) {
+  MakeSitesFifo(dir);
+  pane.Run(EndlessDisplay(pane), "set -m; clear; cd " + Quote(dir.string()) + "; ");
+  EXPECT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
+  return pane.Pid();
+}
+
+// Ctrl-Z: true once the job has stopped and the shell has gone on.
+bool StopWithCtrlZ(const Pane& pane, pid_t group) {
+  pane.Keys("C-z");
+  return pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); });
+}
+
+// The run goes on (in the background): its report grows.
+bool ReportGrows(const Pane& pane, const fs::path& dir) {
+  const auto size = SizeOf(dir / "HULREP.DAT");
+  return pane.WaitFor([&] { return SizeOf(dir / "HULREP.DAT") > size + 8192; });
+}
+
+// Every cursor placement (ESC [ row ; column H) in `bytes` lies inside a
+// window of `rows` by `columns`; false also when there is none.
+bool PlacementsFit(const std::string& bytes, int rows, int columns) {
+  int placements = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    int row = 0;
+    int column = 0;
+    char final_byte = 0;
+    if (std::sscanf(bytes.c_str() + at, "\x1b[%d;%d%c", &row, &column, &final_byte) != 3 ||
+        final_byte != 'H') {
+      continue;
+    }
+    if (row > rows || column > columns) return false;
+    ++placements;
+  }
+  return placements > 0;
 }
 
 // With both standard streams redirected, a background job of a shell with
@@ -312,30 +403,302 @@ TEST_F(ProgramsShellTty, TextBeforeTheCursorStays) {
   EXPECT_EQ(ReadFile(dir / "PATCHSUM.DAT"), ReadFixture("patchsum/worked.expected"));
 }
 
-// Ctrl-C at any moment of HULREP's running display (its site file an endless
-// stream of years): the run ends by SIGINT with its report on a whole line,
-// and the shell's prompt comes below the display.
+// Ctrl-C or Ctrl-\ at any moment of HULREP's running display (its site
+// file an endless stream of years): the run ends by SIGINT or SIGQUIT with
+// its report on a whole line, and the shell's prompt comes below the display.
 TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
+  struct Case {
+    std::string key;
+    int signal_number;
+    std::vector<std::chrono::milliseconds> delays;
+  } const cases[] = {{"C-c", SIGINT, {0ms, 40ms, 130ms, 270ms, 500ms}},
+                     {"C-\\\\", SIGQUIT, {0ms, 130ms, 500ms}}};
   Pane pane(Name());
   const fs::path dir = RunDir(pane, {});
-  const std::string fifo = (dir / "sites.dat").string();
-  const std::string writer = "{ printf '2000 0\\r\\n0 0\\r\\n0 2000\\r\\n\\r\\n'; yes \"$(printf '1990 1 1 1\\r')\"; } > sites.dat & ";
-  for (const auto delay : {0ms, 40ms, 130ms, 270ms, 500ms}) {
-    SCOPED_TRACE(delay.count());
-    fs::remove(pane.File("status"));
-    fs::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    pane.Run(writer + "printf 'm\\r\\n' | " + kHulrep + " sites.dat", "clear; " + Cd(dir), true);
-    ASSERT_TRUE(pane.WaitFor([&] { return pane.Row(16).rfind("              AREA SUM   =", 0) == 0; }));
-    std::this_thread::sleep_for(delay);
-    pane.Keys("C-c");
-    pane.ExpectModesRestored();
-    EXPECT_EQ(pane.Status(), 128 + SIGINT);
-    ASSERT_TRUE(pane.WaitForRow(17, "$"));
-    EXPECT_EQ(pane.Row(16).rfind("              AREA SUM   =", 0), 0u) << pane.Row(16);
-    const std::string report = ReadFile(dir / "HULREP.DAT");
-    ASSERT_GE(report.size(), 2u);
-    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  for (const Case& c : cases) {
+    for (const auto delay : c.delays) {
+      SCOPED_TRACE(c.key + " after " + std::to_string(delay.count()) + " ms");
+      fs::remove(pane.File("status"));
+      fs::remove(dir / "HULREP.DAT");
+      MakeSitesFifo(dir);
+      pane.Run(kEndlessYears + "printf 'm\\r\\n' | " + kHulrep + " sites.dat", "clear; " + Cd(dir), true);
+      ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
+      std::this_thread::sleep_for(delay);
+      pane.Keys(c.key);
+      pane.ExpectModesRestored();
+      EXPECT_EQ(pane.Status(), 128 + c.signal_number);
+      // The shell's next line: its prompt, or first its word for the signal
+      // (dash writes "Quit").
+      ASSERT_TRUE(pane.WaitFor([&] {
+        const std::string next = pane.Row(17);
+        return next == "$" || (next.rfind("Quit", 0) == 0 && pane.Row(18) == "$");
+      })) << pane.Row(16) << "|" << pane.Row(17);
+      EXPECT_EQ(pane.Row(16).rfind(kAreaSum, 0), 0u) << pane.Row(16);
+      const std::string report = ReadFile(dir / "HULREP.DAT");
+      ASSERT_GE(report.size(), 2u);
+      EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+    }
+  }
+}
+
+// Ctrl-Z in the running display: the shell's report of the stopped job
+// comes below the display, not over it.
+TEST_F(ProgramsShellTty, AStoppedDisplayLeavesTheShellBelowIt) {
+  Pane pane(Name());
+  const fs::path dir = RunDir(pane, {});
+  const pid_t group = StartEndlessDisplay(pane, dir);
+  ASSERT_TRUE(StopWithCtrlZ(pane, group));
+  ASSERT_TRUE(pane.WaitFor([&] { return RowHolding(pane, "Stopped") > 0; }));
+  EXPECT_GT(RowHolding(pane, "Stopped"), 16) << pane.Row(RowHolding(pane, "Stopped"));
+  EXPECT_TRUE(DisplayShown(pane)) << pane.Row(16);
+  ::kill(-group, SIGKILL);
+}
+
+// A job sent to the background (from the running display, or from a prompt)
+// and a stopped job that is killed never draw on the terminal: the shell has
+// it. Back in the foreground the prompt is drawn again and the run goes on.
+TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
+  for (const bool kill_while_stopped : {false, true}) {
+    SCOPED_TRACE(kill_while_stopped ? "killed while stopped" : "continued in the background");
+    Pane pane(Name() + (kill_while_stopped ? "Killed" : "Continued"));
+    const fs::path dir = RunDir(pane, {});
+    const pid_t group = StartEndlessDisplay(pane, dir);
+    ASSERT_TRUE(StopWithCtrlZ(pane, group));
+    pane.StartCapture("background");
+    if (!kill_while_stopped) {
+      pane.Type("bg");
+      pane.Keys("Enter");
+      ASSERT_TRUE(ReportGrows(pane, dir));
+    }
+    // As bash's kill %1 does: SIGCONT after SIGTERM, for a job that is stopped.
+    ASSERT_EQ(::kill(-group, SIGTERM), 0);
+    ASSERT_EQ(::kill(-group, SIGCONT), 0);
+    ASSERT_TRUE(pane.WaitFor([&] { return GroupEnded(group); }));
+    ASSERT_TRUE(pane.WaitFor([&] {
+      pane.Keys("Enter");  // the shell tells of the job's end at its next prompt
+      std::this_thread::sleep_for(50ms);
+      return RowHolding(pane, "Terminated") > 0;
+    }));
+    pane.StopCapture();
+    const std::string captured = ReadFile(pane.File("background"));
+    EXPECT_EQ(captured.find('\x1b'), std::string::npos) << captured;
+    EXPECT_EQ(captured.find("AREA"), std::string::npos) << captured;
+  }
+  {
+    Pane pane(Name() + "Prompt");
+    const fs::path dir = RunDir(pane, {{"sites.dat", ReadFixture("hulrep/metres.sites")}});
+    pane.Run("sh -c " + Quote("echo $$ > " + pane.File("pid") + "; exec " + kHulrep), "set -m; " + Cd(dir));
+    ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt.substr(0, 50)));
+    pane.Type("sites");
+    ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt + "sites"));
+    const pid_t group = pane.Pid();
+    ASSERT_EQ(::kill(-group, SIGTSTP), 0);
+    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    pane.StartCapture("background");
+    pane.Type("bg");
+    pane.Keys("Enter");
+    // In the background the key wait stops the job, as any reading of the
+    // terminal there does; the shell tells so at its next prompt.
+    ASSERT_TRUE(pane.WaitFor([&] {
+      pane.Keys("Enter");
+      std::this_thread::sleep_for(50ms);
+      return RowHolding(pane, "tty input") > 0;
+    }));
+    pane.StopCapture();
+    const std::string captured = ReadFile(pane.File("background"));
+    EXPECT_EQ(captured.find('\x1b'), std::string::npos) << captured;
+    const std::string resumed = pane.File("resumed");
+    pane.Type("fg >/dev/null; echo $? > " + resumed + ".tmp; mv " + resumed + ".tmp " + resumed);
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt + "sites"));
+    pane.Type(".dat\rout.rep\rm\r");
+    ASSERT_TRUE(pane.WaitFor([&] { return fs::exists(resumed); }));
+    EXPECT_EQ(std::atoi(ReadFile(resumed).c_str()), 0);
+    EXPECT_EQ(ReadFile(dir / "out.rep"), ReadFixture("hulrep/metres.expected"));
+  }
+}
+
+// bash's fg gives a running background job the terminal without SIGCONT:
+// the display takes its own modes back at its next frame (no echo, no line
+// editing) and goes on.
+TEST_F(ProgramsShellTty, BroughtBackWithoutAContinueSignalTheDisplayTakesTheTerminal) {
+  Pane pane(Name(), 80, 25, "bash --norc --noprofile");
+  const fs::path dir = RunDir(pane, {});
+  const pid_t group = StartEndlessDisplay(pane, dir);
+  ASSERT_TRUE(StopWithCtrlZ(pane, group));
+  pane.Type("bg");
+  pane.Keys("Enter");
+  ASSERT_TRUE(ReportGrows(pane, dir));
+  pane.Type("fg");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitFor([&] {
+    const std::string modes = pane.Modes();
+    return modes.find("-icanon") != std::string::npos && modes.find("-echo ") != std::string::npos;
+  })) << pane.Modes();
+  ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
+  pane.Keys("C-c");
+  ASSERT_TRUE(pane.WaitFor([&] { return GroupEnded(group); }));
+  const std::string report = ReadFile(dir / "HULREP.DAT");
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+}
+
+// A window resized while the job was stopped: the first frame after fg fits
+// the new size, in the running display, at a prompt and in "Hit any key".
+TEST_F(ProgramsShellTty, AResizeWhileStoppedIsSeenAtTheContinue) {
+  struct Case {
+    std::string label;
+    std::string command;  // writes its process id into the pane's "pid"
+    std::string shown;    // on the screen before the stop
+    std::string after;    // in the small window once continued
+  } const cases[] = {
+      {"Display", "", kAreaSum, "DATE       ="},
+      {"Prompt", "exec " + kHulrep, "Enter Input Data File Name", "Extension....>>"},
+      {"HitAnyKey", "exec " + kDemo + " fatal", kHitAnyKey, kHitAnyKey.substr(0, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Pane pane(Name() + c.label);
+    const fs::path dir = RunDir(pane, {});
+    MakeSitesFifo(dir);
+    const std::string command =
+        c.command.empty() ? EndlessDisplay(pane) : "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + c.command);
+    pane.Run(command, "set -m; clear; " + Cd(dir));
+    if (c.label == "HitAnyKey") {
+      ASSERT_TRUE(pane.WaitForText(">>"));
+      pane.Type("1");
+      pane.Keys("Enter");
+    }
+    ASSERT_TRUE(pane.WaitForText(c.shown));
+    const pid_t group = pane.Pid();
+    ASSERT_EQ(::kill(-group, SIGTSTP), 0);
+    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    pane.Resize(40, 10);
+    ASSERT_TRUE(pane.WaitFor([&] { return pane.Flag("#{pane_width}x#{pane_height}") == "40x10"; }));
+    pane.StartCapture("continued");
+    pane.Type("fg");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText(c.after));
+    pane.StopCapture();
+    const std::string captured = ReadFile(pane.File("continued"));
+    EXPECT_TRUE(PlacementsFit(captured, 10, 40)) << captured;
+    ::kill(-group, SIGKILL);
+  }
+}
+
+// Keys typed while the shell still had the terminal (its modes turn Enter
+// into a line feed) end the replies as Enter does.
+TEST_F(ProgramsShellTty, RepliesTypedBeforeTheStartAreTaken) {
+  struct Case {
+    std::string program;
+    std::string sites;
+    std::string typed;
+    std::string report;
+    std::string expected;
+  } const cases[] = {
+      {kHulrep, ReadFixture("hulrep/metres.sites"), "sites.dat\ro2.txt\rm\r", "o2.txt",
+       "hulrep/metres.expected"},
+      {kPatchsum, ReadFixture("patchsum/worked.sites"), "sites.dat\r", "PATCHSUM.DAT",
+       "patchsum/worked.expected"},
+  };
+  for (const Case& c : cases) {
+    Pane pane(Name() + (c.program == kHulrep ? "Hulrep" : "Patchsum"));
+    const fs::path dir = RunDir(pane, {{"sites.dat", c.sites}});
+    const std::string gate = pane.File("go");
+    pane.Run("while [ ! -e " + gate + " ]; do sleep 0.05; done; " + c.program, "clear; " + Cd(dir));
+    pane.Type(c.typed);
+    // The shell's terminal echoes the keys: they are queued.
+    std::string last_reply = c.typed.substr(0, c.typed.size() - 1);
+    last_reply = last_reply.substr(last_reply.rfind('\r') + 1);
+    ASSERT_TRUE(pane.WaitFor([&] { return RowStarting(pane, last_reply) > 0; }));
+    std::ofstream(gate) << "";
+    ExpectNormalEnd(pane, dir / c.report, c.expected);
+  }
+}
+
+// PATCHSUM's prompt with a reply half typed, on a terminal that rewraps its
+// lines when it narrows (and again when it widens): still one prompt.
+TEST_F(ProgramsShellTty, ARewrappedPromptIsDrawnOnce) {
+  Pane pane(Name());
+  const fs::path dir = RunDir(pane, {{"sites.dat", ReadFixture("patchsum/worked.sites")}});
+  pane.Run(kPatchsum, "clear; " + Cd(dir));
+  ASSERT_TRUE(pane.WaitForText("ENTER DATA"));
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+  pane.Type(typed);
+  ASSERT_TRUE(pane.WaitForText(kAskName + typed));
+  // The terminal may push lines into its history as it rewraps: count there too.
+  const std::string whole = "capture-pane -p -J -S - -t main";
+  auto prompts = [&] {
+    std::istringstream lines(pane.Tmux(whole));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.find("ENTER DATA") != std::string::npos;
+    return count;
+  };
+  std::string more = typed;
+  for (const int columns : {40, 80}) {
+    pane.Resize(columns, 25);
+    // A key typed after the resize shows that the program has seen it.
+    more += "4";
+    pane.Type("4");
+    ASSERT_TRUE(pane.WaitFor([&] { return pane.Tmux(whole).find(more) != std::string::npos; }))
+        << pane.Tmux(whole);
+    EXPECT_EQ(prompts(), 1) << columns << " columns:\n" << pane.Tmux(whole);
+  }
+  pane.Keys("C-u");
+  pane.Type("sites.dat");
+  pane.Keys("Enter");
+  ExpectNormalEnd(pane, dir / "PATCHSUM.DAT", "patchsum/worked.expected");
+}
+
+// Alt+b arrives as ESC b in one read: a key without a meaning here (the
+// bell), not Esc (which would erase the reply) followed by a b.
+TEST_F(ProgramsShellTty, AltLetterLeavesTheReply) {
+  Pane pane(Name());
+  pane.Run(kDemo + " screen");
+  ASSERT_TRUE(pane.WaitForRow(2, "    First >>"));
+  pane.Type("abc");
+  ASSERT_TRUE(pane.WaitForRow(2, "    First >> abc"));
+  pane.Keys("M-b");
+  ASSERT_TRUE(pane.WaitFor([&] { return pane.Flag("#{window_bell_flag}") == "1"; }));
+  pane.Type("d");
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForRow(5, "    You typed [abcd]")) << pane.Row(2);
+  pane.Type("m");
+  pane.Keys("Enter");
+  pane.ExpectModesRestored();
+  EXPECT_EQ(pane.Status(), 0);
+}
+
+// TERM=dumb: no question to the terminal and no cursor addressing; the
+// dialogue and the display come as plain lines.
+TEST_F(ProgramsShellTty, ADumbTerminalGetsPlainLines) {
+  struct Case {
+    std::string program;
+    std::string sites;
+    std::string prompt;
+    std::string typed;
+    std::string report;
+    std::string expected;
+    std::string last_line;  // the display's, or the dialogue's
+  } const cases[] = {
+      {kHulrep, ReadFixture("hulrep/metres.sites"), "Enter Input Data File Name", "sites.dat\rout.rep\rm\r",
+       "out.rep", "hulrep/metres.expected", "              AREA SUM   =    400.73        No. of Fires    7"},
+      {kPatchsum, ReadFixture("patchsum/worked.sites"), "ENTER DATA FILE NAME", "sites.dat\r",
+       "PATCHSUM.DAT", "patchsum/worked.expected", kAskName + "sites.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Pane pane(Name() + (c.program == kHulrep ? "Hulrep" : "Patchsum"));
+    const fs::path dir = RunDir(pane, {{"sites.dat", c.sites}});
+    pane.StartCapture("plain");
+    pane.Run("TERM=dumb " + c.program, Cd(dir));
+    ASSERT_TRUE(pane.WaitForText(c.prompt));
+    pane.Type(c.typed);
+    ExpectNormalEnd(pane, dir / c.report, c.expected);
+    ASSERT_TRUE(pane.WaitForText(c.last_line));
+    pane.StopCapture();
+    const std::string captured = ReadFile(pane.File("plain"));
+    EXPECT_EQ(captured.find('\x1b'), std::string::npos) << captured;
   }
 }
 

@@ -261,6 +261,48 @@ TEST(ScreenView, ScreenModeShowsThePartThatHoldsTheCursor) {
   }
 }
 
+// A running display on a window of 10 by 40: while no key is awaited the
+// cursor stays hidden and the window keeps its columns, however far right
+// the display writes; a key awaited brings the cursor into view and shows
+// it. The window moves by redrawing its rows, never by a clear.
+TEST(ScreenView, ADisplayKeepsTheCursorHiddenAndTheWindowStill) {
+  Emulator terminal(10, 40);
+  Screen screen;
+  ScreenView view;
+  view.SetSize(10, 40);
+  screen.Clear();
+  std::string out;
+  view.Update(screen, out, false);
+  terminal.Feed(out);
+  for (int record = 1; record <= 50; ++record) {
+    screen.MoveCursor(8, 15);
+    screen.Write("DATE = " + std::to_string(1900 + record));
+    screen.MoveCursor(9, 45);
+    screen.Write("No. of Fires " + std::to_string(record));
+    screen.LineEnd();
+    out.clear();
+    view.Update(screen, out, false);
+    terminal.Feed(out);
+    ASSERT_EQ(out.find("\x1b[?25h"), std::string::npos) << record;
+    ASSERT_EQ(out.find("\x1b[2J"), std::string::npos) << record;
+    ASSERT_EQ(terminal.At(7, 14), U'D') << "the window still starts at column 1";
+  }
+  screen.MoveCursor(9, 70);
+  out.clear();
+  view.Update(screen, out, true);
+  terminal.Feed(out);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h") << "shown at the end";
+  const int left = 70 - 1 - terminal.Column();
+  EXPECT_GT(left, 0);
+  for (int row = 0; row < 10; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      ASSERT_EQ(terminal.At(row, column), Cp437ToUnicode(screen.At(row + 1, left + column + 1)))
+          << row << "," << column;
+    }
+  }
+}
+
 // The text of an emulator row as a string, '.' for cells never written.
 std::string RowOf(const Emulator& terminal, int row, int columns) {
   std::string text;
@@ -325,29 +367,34 @@ TEST(ScreenView, LineModeWrapsALongRowOnANarrowTerminal) {
 }
 
 // A run that starts after the terminal's own text on the cursor's row keeps
-// it; one whose start is not known begins on a new row.
+// it; one whose start is not known begins at column 1 of the cursor's row
+// when the cursor stands there, else on a new row.
 TEST(ScreenView, LineModeStartsWhereTheTerminalCursorStands) {
-  for (const int start : {6, 0}) {
+  struct Case {
+    int known;          // the column the terminal told, 0 for none
+    int cursor;         // where the terminal's cursor stands, from 0
+    int prompt_row;     // where the prompt comes, from 0
+    int prompt_column;
+  } const cases[] = {{6, 5, 0, 5}, {0, 8, 1, 0}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
     Emulator terminal(10, 80);
     terminal.Feed("$ xyz!!!");
-    if (start > 0) terminal.PlaceCursor(0, start - 1);
+    terminal.PlaceCursor(0, c.cursor);
+    if (c.cursor == 0) terminal.Feed("\r\n");
     Screen screen;
     ScreenView view;
-    view.StartAt(start);
-    if (start > 0) screen.PlaceCursor(1, start);
+    view.StartAt(c.known);
+    if (c.known > 0) screen.PlaceCursor(1, c.known);
     screen.Write("PROMPT: ");
     std::string out;
     view.Update(screen, out);
     terminal.Feed(out);
-    if (start > 0) {
-      EXPECT_EQ(RowOf(terminal, 0, 15), "$ xyzPROMPT:   ") << "text after the cursor is erased";
-      EXPECT_EQ(terminal.Row(), 0);
-      EXPECT_EQ(terminal.Column(), 13);
-    } else {
-      EXPECT_EQ(RowOf(terminal, 0, 9), "$ xyz!!!.");
-      EXPECT_EQ(RowOf(terminal, 1, 9), "PROMPT:  ");
-      EXPECT_EQ(terminal.Row(), 1);
-    }
+    const int row = c.prompt_row + (c.cursor == 0 ? 1 : 0);
+    EXPECT_EQ(RowOf(terminal, row, c.prompt_column + 10).substr(c.prompt_column), "PROMPT:   ")
+        << "text after the cursor is erased; cursor at " << c.cursor;
+    EXPECT_EQ(RowOf(terminal, 0, 5), "$ xyz") << "the shell's text stays";
+    EXPECT_EQ(terminal.Row(), row);
+    EXPECT_EQ(terminal.Column(), c.prompt_column + 8);
   }
 }
 

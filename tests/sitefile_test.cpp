@@ -129,6 +129,20 @@ TEST_F(SiteFileTest, SiteListLines) {
   for (const Case& c : cases) Check(c);
 }
 
+// Beside each stored SINGLE the reading keeps the double that its text reads
+// as, the inherited field 2 of a one-field line included.
+TEST_F(SiteFileTest, KeepsTheSitesAsWritten) {
+  Open("500000.37 4000000.1\r\n2500.25\r\n\r\n");
+  SiteData data(1);
+  ReadFirstLine(data);
+  ReadSites(data);
+  ASSERT_EQ(data.n, 2);
+  EXPECT_EQ(data.written(1), (WrittenPoint{500000.37, 4000000.1}));
+  EXPECT_EQ(data.written(2), (WrittenPoint{2500.25, 4000000.1}));
+  EXPECT_EQ(data.sites(1), (Point{500000.37f, 4000000.1f}));
+  EXPECT_NE(static_cast<double>(data.sites(1).x), data.written(1).x);
+}
+
 // Lines far longer than the reading's pieces (32 MiB) arrive whole: the
 // fields at their far ends are read, and a long field 2 is inherited.
 TEST_F(SiteFileTest, VeryLongLinesArriveWhole) {

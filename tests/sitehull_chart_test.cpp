@@ -104,6 +104,32 @@ TEST(SitehullChartValues, DrawsABarForEveryYearWithAnArea) {
             std::max_element(areas.begin(), areas.end()) - areas.begin());
 }
 
+// The true hull's area beside the legacy one: a dashed step line on the
+// area axis, one step a year, that falls to 0 where a single site or a
+// strip took its minimum.
+TEST(SitehullChartValues, DrawsTheTrueArea) {
+  ScratchDir dir;
+  dir.Write("sites.dat", "0 0\r\n1000 0\r\n1000 1000\r\n0 1000\r\n\r\n1990 1 1 1 1\r\n1991 1 0 0 0\r\n");
+  ASSERT_EQ(RunSitehull({"chart", "sites.dat", "-o", "chart.svg"}, dir.path()).status, 0);
+  const std::string svg = dir.Read("chart.svg");
+  EXPECT_THAT(svg, HasSubstr(">area of the true hull (exact, no minimum)<"));
+  const auto marked = svg.find(" class=\"true-area\"");
+  ASSERT_NE(marked, std::string::npos);
+  const auto start = svg.rfind("<path d=\"", marked);
+  const std::string line = svg.substr(start, marked - start);
+  // One step a year: the square's true 22.96 acres above its legacy bar
+  // (a triangle: the wrapping lost a corner), then the single site's true
+  // 0 on the axis, under its legacy acre.
+  std::smatch step, bar;
+  ASSERT_TRUE(std::regex_search(line, step, std::regex(R"(^<path d="M[-0-9.]+ ([-0-9.]+)H[-0-9.]+V([-0-9.]+)H[-0-9.]+"$)")))
+      << line;
+  const std::string bars = svg.substr(svg.rfind("<path d=\"", svg.find(" class=\"area-bars\"")));
+  ASSERT_TRUE(std::regex_search(bars, bar, std::regex(R"(^<path d="M[-0-9.]+ ([-0-9.]+)V([-0-9.]+)H)")));
+  const double base = std::stod(bar[1]), square_top = std::stod(bar[2]);
+  EXPECT_LT(std::stod(step[1]), square_top - 50);
+  EXPECT_NEAR(std::stod(step[2]), base, 0.05);
+}
+
 // --years keeps the records whose year field begins with a number in the
 // range ("1957a" is 1957); a range that holds none is an error, a range
 // that is no range is bad usage.

@@ -2,6 +2,9 @@
 // output to standard output or a file replaced only by a complete run, the
 // error messages (one line, the file and line number) and the exit statuses
 // (1 for a bad file, 2 for bad usage), --help and --version.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -127,12 +130,25 @@ TEST(SitehullCommand, TakesMetersAsMetres) {
   EXPECT_NE(meters.out, RunSitehull({"table", "s.dat", "--rules", "hulrep"}, dir.path()).out);
 }
 
+// The help and the version into a full disk: reported, exit 1.
+TEST(SitehullCommand, HelpThatCannotBeWrittenIsAnError) {
+  ScratchDir dir;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}, {"svg", "--help"}}) {
+    const auto result = RunSitehull(args, dir.path(), "", [] {
+      ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    });
+    EXPECT_EQ(result.status, 1) << args[0];
+    EXPECT_EQ(result.err, "sitehull: write error: No space left on device\n");
+  }
+}
+
 TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {
   ScratchDir dir;
   dir.Write("Fire Sites 1971-2003.Dat", kWorked);
   const auto named = RunSitehull({"table", "Fire Sites 1971-2003.Dat"}, dir.path());
   ASSERT_EQ(named.status, 0) << named.err;
-  EXPECT_THAT(named.out, StartsWith("year,fires,area,share,rule,vertices\r\n1990,4,163.56749,1,hull,4\r\n"));
+  EXPECT_THAT(named.out, StartsWith("year,fires,area,share,rule,vertices,exact_area,exact_vertices,legacy_hull_differs\r\n"
+                                    "1990,4,163.56749,1,hull,4,163.56749311294766,4,false\r\n"));
   const auto piped = RunSitehull({"table", "-"}, dir.path(), kWorked);
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, named.out);

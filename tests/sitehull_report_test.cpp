@@ -119,3 +119,20 @@ TEST(SitehullReportSort, AClickOnAHeadingSortsTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the wrapping lost a corner, the year's map draws the true hull
+// dashed and the summary counts the years where that happened.
+TEST(SitehullReportTrueHull, SaysWhereTheLegacyHullDiffers) {
+  ScratchDir dir;
+  dir.Write("sites.dat", "0 0\r\n1000 0\r\n1000 1000\r\n0 1000\r\n\r\n1990 1 1 1 1\r\n1991 1 0 1 1\r\n");
+  ASSERT_EQ(RunSitehull({"report", "sites.dat", "-o", "report.html"}, dir.path()).status, 0);
+  const std::string page = dir.Read("report.html");
+  EXPECT_THAT(page, HasSubstr("<dd>the legacy hull is not the true hull in 1 year record (their maps draw the true "
+                              "hull dashed)</dd>"));
+  EXPECT_THAT(page, HasSubstr("<br>hull; the true hull dashed</figcaption>"));
+  EXPECT_THAT(page, HasSubstr("stroke=\"#1d4e89\""));
+}
+
+}  // namespace

@@ -258,4 +258,24 @@ TEST(SitehullSvgPaging, PanelsShowTheShare) {
   EXPECT_THAT(dir.Read("out.svg"), HasSubstr(">638.78 ha, 1.8%<"));
 }
 
+// Wrapped from its lower left corner, a square loses the corner level with
+// it: the true hull is drawn dashed over the legacy one, and said so; where
+// the two agree, nothing is.
+TEST(SitehullSvgPaging, DrawsTheTrueHullWhereTheLegacyOneDiffers) {
+  ScratchDir dir;
+  dir.Write("sites.dat", "0 0\r\n1000 0\r\n1000 1000\r\n0 1000\r\n\r\n1990 1 1 1 1\r\n1991 1 0 1 1\r\n");
+  const std::string true_hull = "fill=\"none\" stroke=\"#1d4e89\"";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"svg", "sites.dat", "-o", "out.svg"},
+                                               {"svg", "--year", "1990", "sites.dat", "-o", "out.svg"}}) {
+    ASSERT_EQ(RunSitehull(args, dir.path()).status, 0);
+    const std::string svg = dir.Read("out.svg");
+    EXPECT_THAT(svg, HasSubstr(true_hull));
+    EXPECT_EQ(svg.find(true_hull), svg.rfind(true_hull));  // 1990's alone
+    EXPECT_THAT(svg, HasSubstr("the true hull dashed"));
+    EXPECT_GT(RenderedSpread(dir, "out.svg"), 5.0);
+  }
+  ASSERT_EQ(RunSitehull({"svg", "--year", "1991", "sites.dat", "-o", "out.svg"}, dir.path()).status, 0);
+  EXPECT_THAT(dir.Read("out.svg"), Not(HasSubstr(true_hull)));
+}
+
 }  // namespace

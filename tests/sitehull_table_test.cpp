@@ -42,6 +42,9 @@ struct Row {
   float share;
   std::string rule;
   int vertices;
+  double exact_area;
+  int exact_vertices;
+  bool legacy_hull_differs;
   friend bool operator==(const Row&, const Row&) = default;
 };
 
@@ -62,7 +65,7 @@ float ParseFloat(const std::string& text) {
 std::vector<Row> ParseCsv(const std::string& csv) {
   std::vector<Row> rows;
   std::size_t at = csv.find("\r\n");
-  EXPECT_EQ(csv.substr(0, at), "year,fires,area,share,rule,vertices");
+  EXPECT_EQ(csv.substr(0, at), "year,fires,area,share,rule,vertices,exact_area,exact_vertices,legacy_hull_differs");
   for (at += 2; at < csv.size();) {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -88,10 +91,11 @@ std::vector<Row> ParseCsv(const std::string& csv) {
         fields.back() += c;
       }
     }
-    EXPECT_EQ(fields.size(), 6u);
-    fields.resize(6);
+    EXPECT_EQ(fields.size(), 9u);
+    fields.resize(9);
+    EXPECT_TRUE(fields[8] == "true" || fields[8] == "false") << fields[8];
     rows.push_back(Row{fields[0], std::stoi(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3]), fields[4],
-                       std::stoi(fields[5])});
+                       std::stoi(fields[5]), std::stod(fields[6]), std::stoi(fields[7]), fields[8] == "true"});
   }
   return rows;
 }
@@ -103,15 +107,19 @@ struct Table {
 
 Table ParseJson(const std::string& text) {
   const FloatJson json = FloatJson::parse(text);
+  const nlohmann::json doubles = nlohmann::json::parse(text);  // for the doubles
   EXPECT_EQ(json.at("coordinate_unit").get<std::string>() + " " + json.at("area_unit").get<std::string>() + " " +
                 json.at("share_unit").get<std::string>(),
             json.at("rules") == "patchsum" ? "feet acres fraction" : json.at("coordinate_unit") == "feet"
                                                                          ? "feet hectares percent"
                                                                          : "metres hectares percent");
   Table table{json.at("total_area").get<float>(), {}};
-  for (const FloatJson& year : json.at("years")) {
+  for (std::size_t i = 0; i < json.at("years").size(); ++i) {
+    const FloatJson& year = json.at("years").at(i);
     table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at("area").get<float>(),
-                             year.at("share").get<float>(), year.at("rule"), year.at("vertices")});
+                             year.at("share").get<float>(), year.at("rule"), year.at("vertices"),
+                             doubles.at("years").at(i).at("exact_area").get<double>(), year.at("exact_vertices"),
+                             year.at("legacy_hull_differs")});
   }
   return table;
 }
@@ -166,7 +174,7 @@ Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {
     const float share = rules.set == sitehull::RuleSet::kPatchsum
                             ? patchsum::ShareOfTotal(year.area, data.total_area)
                             : hulrep::ShareOfTotal(year.area, data.total_area);
-    table.rows.push_back(Row{std::string(year.field1), year.k, year.area, share, "", 0});
+    table.rows.push_back(Row{std::string(year.field1), year.k, year.area, share, "", 0, 0, 0, false});
   }
   textio::CloseFiles({kChannel});
   return table;

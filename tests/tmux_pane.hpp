@@ -1,8 +1,10 @@
 #pragma once
 // A real terminal for end-to-end tests: a tmux server of its own with one
-// detached pane (80 by 25 unless asked otherwise) running a plain shell. Tests type keys with
-// send-keys and read the screen with capture-pane, whose rows come with their
-// trailing blanks trimmed. Every wait polls with a deadline.
+// detached pane (80 by 25 unless asked otherwise) running a plain shell (sh,
+// or another one named). Tests type keys with send-keys and read the screen
+// with capture-pane, whose rows come with their trailing blanks trimmed; a
+// capture (pipe-pane) keeps every byte that reaches the pane. Every wait
+// polls with a deadline.
 //
 // A command started with Run is framed by two snapshots of the terminal's
 // modes (stty -g inside the pane) and the shell writes its exit status into a
@@ -69,12 +71,13 @@ class Pane {
  public:
   // `name` tells the tmux socket and the pane's scratch directory apart from
   // those of other tests running at the same time.
-  explicit Pane(const std::string& name, int columns = 80, int rows = 25)
+  explicit Pane(const std::string& name, int columns = 80, int rows = 25,
+                const std::string& shell = "sh")
       : socket_("sitehull-tty-" + std::to_string(::getpid()) + "-" + name),
         dir_(std::filesystem::temp_directory_path() / socket_) {
     std::filesystem::create_directories(dir_);
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " -s main " + Quote("env PS1='$ ' ENV= sh"));
+         std::to_string(rows) + " -s main " + Quote("env PS1='$ ' ENV= " + shell));
     Tmux("set-option -g status off");
     socket_path_ = Flag("#{socket_path}");
   }
@@ -117,6 +120,20 @@ class Pane {
     return value;
   }
 
+  void Resize(int columns, int rows) const {
+    Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  // From now on every byte written to the pane goes into File(name) too,
+  // until StopCapture.
+  void StartCapture(const std::string& name) const {
+    Tmux("pipe-pane -t main " + Quote("exec cat > " + Quote(File(name))));
+  }
+  void StopCapture() const { Tmux("pipe-pane -t main"); }
+
+  // The pane's terminal modes as stty -a tells them, read from outside.
+  std::string Modes() const { return Output("stty -a < " + Quote(Flag("#{pane_tty}"))); }
+
   // Polls until the condition holds or 10 seconds pass.
   bool WaitFor(const std::function<bool()>& condition) const {
     using namespace std::chrono_literals;
@@ -141,14 +158,14 @@ class Pane {
 
   // Types `command` into the shell and runs it between two snapshots of the
   // terminal's modes; `before_shell` runs first, outside the snapshots. With
-  // `own_interrupt` it all runs in a subshell that survives Ctrl-C (an
-  // interactive shell drops the rest of its command line on one).
+  // `own_interrupt` it all runs in a subshell that survives Ctrl-C and
+  // Ctrl-\ (an interactive shell drops the rest of its command line on one).
   void Run(const std::string& command, const std::string& before_shell = "",
            bool own_interrupt = false) const {
     std::string commands = before_shell + "stty -g > " + File("before") + "; " + command +
                            "; echo $? > " + File("status.tmp") + "; stty -g > " + File("after") +
                            "; mv " + File("status.tmp") + " " + File("status");
-    if (own_interrupt) commands = "(trap : INT; " + commands + ")";
+    if (own_interrupt) commands = "(trap : INT QUIT; " + commands + ")";
     Type(commands);
     Keys("Enter");
   }

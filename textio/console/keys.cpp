@@ -60,6 +60,13 @@ void KeyDecoder::Reset() {
   state_ = State::kGround;
   params_.clear();
   continuation_ = 0;
+  escape_in_read_ = false;
+  meta_ = false;
+}
+
+void KeyDecoder::Feed(std::string_view read, std::vector<Key>& keys) {
+  escape_in_read_ = false;
+  for (char c : read) FeedByte(static_cast<unsigned char>(c), keys);
 }
 
 void KeyDecoder::Timeout(std::vector<Key>& keys) {
@@ -71,7 +78,7 @@ void KeyDecoder::Timeout(std::vector<Key>& keys) {
   Reset();
 }
 
-void KeyDecoder::Feed(unsigned char byte, std::vector<Key>& keys) {
+void KeyDecoder::FeedByte(unsigned char byte, std::vector<Key>& keys) {
   switch (state_) {
     case State::kGround:
       FeedGround(byte, keys);
@@ -83,6 +90,16 @@ void KeyDecoder::Feed(unsigned char byte, std::vector<Key>& keys) {
         state_ = State::kSs3;
       } else if (byte == 0x1B) {
         keys.push_back(kKeyEscape);  // the first Esc stood alone
+        escape_in_read_ = true;
+      } else if (escape_in_read_) {
+        // Alt with a key: one key without a meaning here, a character included.
+        Reset();
+        if (byte >= 0xC2 && byte <= 0xF4) {
+          FeedGround(byte, keys);
+          meta_ = true;
+        } else {
+          keys.push_back(kKeyOther);
+        }
       } else {
         keys.push_back(kKeyEscape);
         Reset();
@@ -123,7 +140,14 @@ void KeyDecoder::Feed(unsigned char byte, std::vector<Key>& keys) {
       }
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
       if (--continuation_ > 0) return;
-      Reset();
+      {
+        const bool meta = meta_;
+        Reset();
+        if (meta) {
+          keys.push_back(kKeyOther);
+          return;
+        }
+      }
       if (code_point_ < minimum_) {
         keys.push_back(kKeyOther);
         return;
@@ -140,6 +164,7 @@ void KeyDecoder::Feed(unsigned char byte, std::vector<Key>& keys) {
 void KeyDecoder::FeedGround(unsigned char byte, std::vector<Key>& keys) {
   if (byte == 0x1B) {
     state_ = State::kEscape;
+    escape_in_read_ = true;
   } else if (byte == 0x7F) {
     keys.push_back(kKeyBackspace);  // what most terminals send for Backspace
   } else if (byte == 0) {
@@ -169,6 +194,7 @@ Key KeyDecoder::Finish(char final_byte) const {
     letter = static_cast<char>(letter - 'a' + 'A');
   }
   if (state_ == State::kSs3 && letter == 'M') return kKeyEnter;  // keypad Enter
+  if (state_ == State::kCsi && final_byte == 'R') return kKeyCursorReport;
   for (const auto& entry : kLetterKeys) {
     if (entry.letter == letter) return ctrl ? entry.ctrl : entry.plain;
   }

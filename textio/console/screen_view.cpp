@@ -58,15 +58,35 @@ void ScreenView::SetSize(int rows, int columns) {
 
 void ScreenView::StartAt(int column) {
   wrap_pending_ = false;
-  if (column >= 1 && column <= width_) {
-    cursor_line_ = 0;
-    cursor_column_ = column;
-    extent_[0] = column - 1;  // the terminal's own text before it
-  } else {
-    cursor_line_ = -1;  // row 1 comes below the cursor's line
-    cursor_column_ = 1;
-    extent_[0] = 0;
+  fresh_line_ = !(column >= 1 && column <= width_);
+  cursor_line_ = 0;
+  cursor_column_ = fresh_line_ ? 1 : column;
+  extent_[0] = cursor_column_ - 1;  // the terminal's own text before it
+}
+
+void ScreenView::Resize(int rows, int columns) {
+  const int old_width = width_;
+  // The cell that the terminal's cursor stands on, in the row that holds it.
+  int row = 0;
+  int cell = 0;
+  if (line_mode_ && cursor_line_ >= 0) {
+    for (int r = 1; r <= std::min(last_row_, static_cast<int>(Screen::kRows)); ++r) {
+      if (cursor_line_ >= LineOf(r) && cursor_line_ < LineOf(r) + Height(r)) {
+        row = r;
+        cell = (cursor_line_ - LineOf(r)) * old_width + cursor_column_ - 1;
+      }
+    }
   }
+  SetSize(rows, columns);
+  if (!line_mode_) {
+    invalid_ = true;
+    return;
+  }
+  if (row == 0 || width_ == old_width) return;
+  const int sub = std::min(cell / width_, Height(row) - 1);
+  cursor_line_ = LineOf(row) + sub;
+  cursor_column_ = std::min(cell - sub * width_ + 1, width_);
+  wrap_pending_ = true;  // not known: the next move starts from column 1
 }
 
 // On a terminal of 80 columns or more every row is one line.
@@ -89,16 +109,23 @@ bool ScreenView::Reachable(int row) const {
   return LineOf(row) > bottom - rows_;
 }
 
-void ScreenView::Update(const Screen& screen, std::string& out) {
+void ScreenView::Update(const Screen& screen, std::string& out, bool key_awaited) {
   const std::size_t start = out.size();
   if (screen.Clears() != clears_seen_) {
     clears_seen_ = screen.Clears();
     line_mode_ = false;
     invalid_ = true;
   }
-  if (!line_mode_) FollowCursor(screen);
+  if (!line_mode_) FollowCursor(screen, key_awaited);
   Resync(screen, out);
   FollowScrolls(screen);
+  if (line_mode_ && fresh_line_) {
+    fresh_line_ = false;
+    out.append(static_cast<std::size_t>(columns_), ' ');
+    out += '\r';
+  }
+  const bool whole = moved_;
+  moved_ = false;
 
   // Screen mode draws the rows the terminal shows; line mode draws the rows
   // it made so far and makes new ones only down to the cursor or the last text.
@@ -109,19 +136,31 @@ void ScreenView::Update(const Screen& screen, std::string& out) {
     last = std::max({screen.Row(), last_row_, LowestTextRow(screen)});
     last = std::min(last, static_cast<int>(Screen::kRows));
   }
-  for (int row = first; row <= last; ++row) DrawRow(screen, row, out);
+  for (int row = first; row <= last; ++row) DrawRow(screen, row, whole, out);
 
-  MoveTo(screen.Row(), std::min(screen.Column(), static_cast<int>(Screen::kColumns)), out);
+  // Line mode keeps the terminal's cursor on the model's row even while it
+  // is hidden: the rows below it are made from there.
+  if (key_awaited || line_mode_) {
+    MoveTo(screen.Row(), std::min(screen.Column(), static_cast<int>(Screen::kColumns)), out);
+  }
 
   if (out.size() != start) {
-    out.insert(start, kHideCursor);
-    out += kShowCursor;
     drawn_ = true;
+    if (cursor_shown_) out.insert(start, kHideCursor);
+    cursor_shown_ = false;
+  }
+  if (key_awaited && !cursor_shown_) {
+    out += kShowCursor;
+    cursor_shown_ = true;
   }
 }
 
 void ScreenView::Leave(const Screen& screen, std::string& out) {
   if (!drawn_) return;
+  if (!cursor_shown_) {
+    out += kShowCursor;
+    cursor_shown_ = true;
+  }
   const int lowest = LowestTextRow(screen);
   const int below = lowest + 1;
   if (line_mode_) {
@@ -136,13 +175,17 @@ void ScreenView::Leave(const Screen& screen, std::string& out) {
     AppendPlace(out, rows_, 1);
     out += '\n';  // the terminal scrolls: the shell goes on under the last row
   }
+  cursor_line_ = std::min(row, rows_);
+  cursor_column_ = 1;
+  wrap_pending_ = false;
 }
 
-void ScreenView::FollowCursor(const Screen& screen) {
+void ScreenView::FollowCursor(const Screen& screen, bool sideways) {
   const int top = FollowInto(top_, screen.Row(), rows_, Screen::kRows);
-  const int left = FollowInto(left_, std::min(screen.Column(), static_cast<int>(Screen::kColumns)),
-                              columns_, Screen::kColumns);
-  if (top != top_ || left != left_) invalid_ = true;
+  const int left = sideways ? FollowInto(left_, std::min(screen.Column(), static_cast<int>(Screen::kColumns)),
+                                         columns_, Screen::kColumns)
+                            : std::min(left_, std::max(1, Screen::kColumns - columns_ + 1));
+  if (top != top_ || left != left_) moved_ = true;
   top_ = top;
   left_ = left;
 }
@@ -150,6 +193,7 @@ void ScreenView::FollowCursor(const Screen& screen) {
 void ScreenView::Resync(const Screen& screen, std::string& out) {
   if (!invalid_) return;
   invalid_ = false;
+  moved_ = false;  // every row is drawn anew after the clear
   scrolls_seen_ = screen.Scrolls();
   wrap_pending_ = false;
   if (!line_mode_) {
@@ -200,12 +244,12 @@ void ScreenView::FollowScrolls(const Screen& screen) {
   last_row_ -= shift;
 }
 
-void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
+void ScreenView::DrawRow(const Screen& screen, int row, bool whole, std::string& out) {
   const std::string_view text = screen.RowText(row);
   const auto& shown = shown_[row - 1];
   // Most rows are as they were drawn: the quick answer first.
   const bool made = !line_mode_ || row <= last_row_;
-  if (made && std::equal(text.begin(), text.end(), shown.begin())) return;
+  if (!whole && made && std::equal(text.begin(), text.end(), shown.begin())) return;
   if (line_mode_) {
     if (row > last_row_) {
       // A row the terminal does not have yet is made (blank) only for text.
@@ -226,10 +270,12 @@ void ScreenView::DrawRow(const Screen& screen, int row, std::string& out) {
     high = std::min(high, Height(row) * width_);
   }
   int first = low;
-  while (first < high && text[first] == shown[first]) ++first;
-  if (first == high) return;
   int last = high - 1;
-  while (text[last] == shown[last]) --last;
+  if (!whole) {
+    while (first < high && text[first] == shown[first]) ++first;
+    if (first == high) return;
+    while (text[last] == shown[last]) --last;
+  }
   if (line_mode_ && last >= Height(row) * width_) {
     // New lines come only from writing on from the last cell the row has.
     first = std::min(first, Height(row) * width_ - 1);

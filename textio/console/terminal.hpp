@@ -9,25 +9,43 @@
 // key read; from then on it runs without echo and without line editing (keys
 // arrive one by one), and Ctrl-C, Ctrl-\ and Ctrl-Z keep their signals,
 // except while a key is awaited (UseKeys), when they are keys like any other.
+// TERM=dumb gets plain lines (plain_view.hpp) and no question.
+//
+// Only the terminal's foreground process group draws: a job in the
+// background (after bg, or a stopped one that is killed) draws nothing, and
+// a key awaited there stops the job as any reading of the terminal from the
+// background does. Coming back to the foreground (seen at the next drawing
+// or key wait, with or without SIGCONT) the program takes its modes back,
+// reads the window's size again and repaints. Keys typed while the shell's
+// modes turned Enter into a line feed (ICRNL) count as Enter.
 //
 // The modes are restored on every way out: Release (the normal end, the fatal
-// error report, the break and a stop by SIGINT, SIGTERM or SIGHUP all pass
-// there), process exit, and the signals SIGQUIT, SIGABRT and SIGPIPE, after
-// which the process dies by the signal. SIGTSTP gives the terminal back
-// before the process stops; SIGCONT takes it again and repaints; SIGWINCH
-// repaints. Restoring never stops the process, and gives back only modes that
-// are still the program's: a shell that took the terminal while the process
-// was stopped keeps its own.
+// error report, the break and a stop by SIGINT, SIGQUIT, SIGTERM or SIGHUP
+// all pass there), process exit, and the signals SIGABRT and SIGPIPE, after
+// which the process dies by the signal. SIGTSTP moves the cursor below the
+// lowest text and gives the terminal back before the process stops (a stop
+// in the middle of a drawing waits for its end); SIGCONT takes it again and
+// repaints; SIGWINCH repaints. Restoring never stops the process, and gives
+// back only modes that are still the program's: a shell that took the
+// terminal while the process was stopped keeps its own.
 //
-// Drawing is coalesced: changes of the model are drawn at most every 30 ms,
-// and always when a key is awaited and at Release, each time with one write.
+// Drawing is paced to what the terminal takes: a change of the model is
+// drawn at most every 30 ms (a second on a plain terminal), and only once
+// the terminal has taken the last drawing (it takes writes, nothing waits in
+// its output queue, and the line's speed has carried the bytes); skipped
+// drawings are not lost, since each draws the whole current model. A key wait
+// and Release always draw at once. Each drawing is one write.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include <sys/types.h>
 
 #include "textio/console/keys.hpp"
 #include "textio/console/screen.hpp"
-#include "textio/console/screen_view.hpp"
+#include "textio/console/view.hpp"
 
 namespace textio {
 
@@ -44,15 +62,17 @@ class Terminal {
   bool Open();
   bool Present() const { return fd_ >= 0; }
 
-  // The model changed: draws when the last drawing is 30 ms old (and in line
-  // mode composes every scroll at once, so that no row is lost).
+  // The model changed: draws when the last drawing is 30 ms old and the
+  // terminal has taken it (and in line mode composes every scroll at once,
+  // so that no row is lost).
   void Changed();
 
-  // Draws the model now.
-  void Flush();
+  // Draws the model now, with the cursor shown.
+  void Flush() { Draw(true); }
 
-  // Sends the bell (BEL) with the next drawing.
-  void Bell();
+  // Sends the bell (BEL) with the next drawing: once however many keys of one
+  // read rang it.
+  void Bell() { bell_ = true; }
 
   // While on, Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys instead of signals.
   void UseKeys(bool on);
@@ -66,7 +86,7 @@ class Terminal {
   // For a run that writes where the terminal's cursor stands: asks the
   // terminal for its cursor's column and starts the view there. Returns the
   // column for the model's cursor, 1 when the terminal gave no answer (the
-  // view then starts on a new row).
+  // view then starts at column 1 without an empty row) or takes no question.
   int StartLine();
 
   // Draws what is pending, puts the cursor at column 1 below the lowest row
@@ -75,17 +95,30 @@ class Terminal {
   void Release();
 
  private:
+  void Draw(bool now);
+  bool TerminalFree() const;
+  void Send(std::string_view bytes);
   void Take();
-  void WriteAll(const std::string& bytes);
+  void Regain();
+  void NoteTypedAhead(bool enter_was_line_feed);
+  bool WaitForForeground();
+  ssize_t ReadInput(char* bytes, std::size_t size);
+  void Decode(std::string_view bytes);
   bool AskCursor(int& row, int& column);
 
   const Screen& screen_;
   int fd_ = -1;
-  ScreenView view_;
+  std::unique_ptr<View> view_;
   std::string buffer_;
-  std::string sending_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
+  bool bell_ = false;
+  bool away_ = false;             // a drawing found the process in the background
+  std::size_t typed_ahead_ = 0;   // input bytes queued under modes with ICRNL
+  int late_answers_ = 0;          // cursor questions that got no answer in time
+  std::int64_t frame_ns_ = 0;     // the least time between two drawings of changes
+  std::int64_t bytes_per_second_ = 0;  // the line's speed, 0 when not known
+  std::int64_t line_busy_until_ns_ = 0;
   std::int64_t last_flush_ns_ = 0;
   unsigned changes_ = 0;  // changes of the model since the last drawing
 };

@@ -108,10 +108,8 @@ void FlushOutput(OpenFile& file) {
     file.count = rest.size();
     throw;
   }
-  // A write given up at the end of a stopped run leaves nothing to report.
-  if (!written && !(errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-    RunError(SystemErrorNumber(errno, FileCall::kWrite));
-  }
+  // A stopped run's end gives up what cannot be written: nothing to report.
+  if (!written && !StopRequested()) RunError(SystemErrorNumber(errno, FileCall::kWrite));
 }
 
 void CloseChannel(OpenFile& file) {

@@ -1,12 +1,14 @@
 #include "textio/run/runerror.hpp"
 
-#include <array>
-#include <utility>
-
 namespace textio {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 43> kMessages{{
+struct Message {
+  int number;
+  std::string_view text;
+};
+
+constexpr Message kMessages[] = {
     {err::kSyntaxError, "Syntax error"},
     {err::kReturnWithoutGosub, "RETURN without GOSUB"},
     {err::kOutOfData, "Out of DATA"},
@@ -50,7 +52,7 @@ constexpr std::array<std::pair<int, std::string_view>, 43> kMessages{{
     {err::kRenameAcrossDisks, "Rename across disks"},
     {err::kPathFileAccessError, "Path/File access error"},
     {err::kPathNotFound, "Path not found"},
-}};
+};
 
 // FNV-1a over the file's base name and the line: the same place gives the
 // same code in every build of the same source.
@@ -76,8 +78,8 @@ void RunError(int number, RaisingPlace where) {
 }
 
 std::string_view ErrorMessage(int number) {
-  for (const auto& [n, text] : kMessages) {
-    if (n == number) return text;
+  for (const Message& message : kMessages) {
+    if (message.number == number) return message.text;
   }
   return "Unprintable error";
 }

@@ -1,6 +1,7 @@
 #include "textio/run/stopsignal.hpp"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,7 +11,7 @@
 namespace textio {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_ending = 0;
@@ -59,7 +60,14 @@ void LeaveRunIfStopped() {
 void BeginRunEnd() { g_ending = 1; }
 bool RunEnding() { return g_ending != 0; }
 
-void EndByStopSignal() { DieBy(g_signal); }
+void EndByStopSignal() {
+  // SIGQUIT asks for a core dump, which a run that ended cleanly has no use for.
+  if (g_signal == SIGQUIT) {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+  }
+  DieBy(g_signal);
+}
 
 void SetEmergencyRestore(void (*restore)()) { g_emergency = restore; }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stop signals: SIGINT (Ctrl-C outside a reply), SIGTERM and SIGHUP end a run
-// cleanly instead of killing it on the spot.
+// Stop signals: SIGINT (Ctrl-C outside a reply), SIGQUIT (Ctrl-\ there),
+// SIGTERM and SIGHUP end a run cleanly instead of killing it on the spot.
 //
 // The handler only notes the signal. The main flow sees it before its next
 // step, and a wait or a transfer that the signal interrupted sees it at once
@@ -8,7 +8,8 @@
 // interrupted call): the run then leaves through its end-of-run actions, so
 // the report is closed on a whole line, the terminal gets its modes back, and
 // the process ends by the same signal, as if it had been killed (the shell
-// reports 130, 143 or 129).
+// reports 130, 131, 143 or 129; SIGQUIT leaves no core dump, since the run
+// ended cleanly).
 //
 // A second stop signal while the first is being handled ends the process at
 // once: a run that cannot end cleanly can always be killed.

@@ -1,0 +1,82 @@
+#pragma once
+// The true convex hull of a set of sites and its area, beside the programs'
+// own: the sites at their coordinates as written (each decimal text read to
+// the nearest double, as GIS tools read it), the hull by exact predicates
+// (only the extreme points are vertices: no site on an edge, no copy of a
+// site, no vertex lost to a tie), and its area computed exactly and rounded
+// once. No minimum applies: a single site, a strip or sites all at one
+// place have the area 0.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/arrays.hpp"
+
+namespace sitehull {
+
+using core::WrittenPoint;
+
+// Square coordinate units in one reported area unit, as an exact ratio
+// (43560 square feet in an acre; 10^12 / 9290304 square feet in a hectare).
+struct UnitRatio {
+  std::uint64_t numerator = 1;
+  std::uint64_t denominator = 1;
+};
+
+// One hull at a time; the buffers stay between calls, so a hull per year
+// allocates nothing once the largest year has been seen. The sites are
+// sorted once, so each year's hull is a monotone chain over them in that
+// order: about two orientation tests per chosen site, no sorting, and each
+// test decided exactly once for the whole run.
+class TrueHull {
+ public:
+  TrueHull();
+  ~TrueHull();
+  TrueHull(const TrueHull&) = delete;
+  TrueHull& operator=(const TrueHull&) = delete;
+
+  // The sites that BuildOf takes its hulls from (copied, and sorted once).
+  void SetSites(std::span<const WrittenPoint> sites);
+  // Builds the hull of the sites whose indices (from 0, any order, repeats
+  // allowed) are `chosen`. The vertices are then indices into the sites,
+  // counterclockwise from the lowest vertex (the leftmost of several): none
+  // for no sites, one for sites all at one place, the two ends for sites on
+  // one line.
+  void BuildOf(std::span<const std::uint32_t> chosen);
+  // The hull of `points` themselves (SetSites, then all of them).
+  void Build(std::span<const WrittenPoint> points);
+  std::span<const std::size_t> vertices() const { return vertices_; }
+
+  // The area of the hull built last in the unit of `ratio`: the exact area
+  // divided by the ratio, rounded once to the nearest double. 0 for fewer
+  // than three vertices.
+  double Area(UnitRatio ratio);
+
+ private:
+  // Up to this many sites the orientation of every triple is kept once
+  // decided (C(128, 3) bytes at most): the years choose among the same
+  // sites, so most of their tests have been decided before.
+  static constexpr std::size_t kMostMemoSites = 128;
+
+  // The monotone chain over the chosen sites, taken in the sorted order.
+  void Chain();
+  // The orientation (-1, 0, 1) of the sites at places a < b < c of the
+  // sorted order, decided exactly.
+  int Orientation(std::size_t a, std::size_t b, std::size_t c);
+
+  struct Exact;  // the points as CGAL takes them, the big-number buffers
+  std::vector<WrittenPoint> sites_;
+  std::vector<std::size_t> sorted_;          // site indices by x, then y: the places
+  std::vector<std::size_t> place_of_;        // each site's place
+  std::vector<std::size_t> first_at_point_;  // each place's first place at its point
+  bool repeats_ = false;                     // some sites repeat others
+  // The build that chose each place, and that took each point.
+  std::vector<std::uint32_t> chosen_mark_, point_mark_;
+  std::uint32_t build_ = 0;
+  std::vector<std::size_t> vertices_;
+  std::vector<WrittenPoint> corners_;  // the vertices' points, for the area
+  std::unique_ptr<Exact> exact_;
+};
+
+}  // namespace sitehull

@@ -191,9 +191,9 @@ void ReportWriter::AddPanel(const YearView& year) {
 void ReportWriter::CloseGroup() {
   std::string& text = groups_.text();
   const std::string heading =
-      group_decade_ ? GroupedText(static_cast<double>(*group_decade_ * 10), 0) + "s" : "Before the first year";
+      group_decade_ ? std::to_string(*group_decade_ * 10) + "s" : "Before the first year";
   text += "<details class=\"decade\"><summary>" + XmlText(heading) + " <span>" + RecordsText(group_count_) + ", " +
-          XmlText(group_first_) + (group_count_ > 1 ? " to " + XmlText(group_last_) : "") +
+          XmlText(group_first_) + (group_last_ != group_first_ ? " to " + XmlText(group_last_) : "") +
           "</span></summary>\n<div class=\"panels\">\n";
   text += group_;
   text += "</div></details>\n";
@@ -225,7 +225,7 @@ void ReportWriter::WriteSummary() {
   item("File", title_);
   item("Sites", GroupedText(static_cast<double>(sites_.size()), 0));
   std::string years = RecordsText(records_);
-  if (records_ > 0) years += ", " + first_year_ + (records_ > 1 ? " to " + last_year_ : "");
+  if (records_ > 0) years += ", " + first_year_ + (last_year_ != first_year_ ? " to " + last_year_ : "");
   if (years_) years += " (the years " + years_->Text() + ")";
   item("Years", years);
   const std::string unit = rules_.area_symbol == rules_.area_unit ? "" : " (" + std::string(rules_.area_unit) + ")";
@@ -286,7 +286,7 @@ void ReportWriter::End() {
   text += "<section id=\"table\">\n<h2>Every year</h2>\n"
           "<p class=\"hint\">Click a column's heading to sort by it; click it again for the other way.</p>\n"
           "<div class=\"table-box\"><table id=\"years\">\n<thead><tr>";
-  for (const std::string_view column : kYearColumns) text += "<th>" + std::string(column) + "</th>";
+  for (const std::string& column : YearColumns(rules_)) text += "<th>" + column + "</th>";
   text += "</tr></thead>\n<tbody>\n";
   rows_.CopyTo(out_);
   out_.text() += "</tbody></table></div>\n</section>\n";

@@ -10,6 +10,13 @@ namespace testing_support {
 
 inline bool Emulated() { return SITEHULL_EMULATOR[0] != '\0'; }
 
+// The line the emulator itself writes to the terminal when the program it
+// runs ends by a signal that dumps core ("qemu: uncaught target signal 3
+// (Quit) - core dumped"); a native run writes none.
+inline bool EmulatorSignalNote(const std::string& row) {
+  return Emulated() && row.rfind("qemu: uncaught target signal", 0) == 0;
+}
+
 // The emulator's words, to stand before a built program's (none in a native
 // build).
 inline std::vector<std::string> EmulatorWords() {

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::BuiltProgram;
+using testing_support::EmulatorSignalNote;
 using testing_support::Pane;
 using testing_support::ProgramCommand;
 using testing_support::Quote;
@@ -428,10 +429,11 @@ TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
       pane.ExpectModesRestored();
       EXPECT_EQ(pane.Status(), 128 + c.signal_number);
       // The shell's next line: its prompt, or first its word for the signal
-      // (dash writes "Quit").
+      // (dash writes "Quit"); under an emulator its own note may come first.
       ASSERT_TRUE(pane.WaitFor([&] {
-        const std::string next = pane.Row(17);
-        return next == "$" || (next.rfind("Quit", 0) == 0 && pane.Row(18) == "$");
+        const int row = EmulatorSignalNote(pane.Row(17)) ? 18 : 17;
+        const std::string next = pane.Row(row);
+        return next == "$" || (next.rfind("Quit", 0) == 0 && pane.Row(row + 1) == "$");
       })) << pane.Row(16) << "|" << pane.Row(17);
       EXPECT_EQ(pane.Row(16).rfind(kAreaSum, 0), 0u) << pane.Row(16);
       const std::string report = ReadFile(dir / "HULREP.DAT");

@@ -135,4 +135,29 @@ TEST(SitehullReportTrueHull, SaysWhereTheLegacyHullDiffers) {
   EXPECT_THAT(page, HasSubstr("stroke=\"#1d4e89\""));
 }
 
+// The years' maps in groups by decade of the years they begin with (a
+// field without a number stays with the group before it), at most 100 a
+// group, each closed until it is opened.
+TEST(SitehullReportTrueHull, GroupsTheMapsByDecade) {
+  ScratchDir dir;
+  std::string sites = "0 0\r\n10 1\r\n0 10\r\n\r\nnone 1 1 1\r\n1998 1 1 1\r\n1999x 1 0 1\r\nlate 0 1 1\r\n2000 1 1 0\r\n";
+  for (int i = 0; i < 150; ++i) sites += "2005 1 1 1\r\n";
+  dir.Write("sites.dat", sites);
+  ASSERT_EQ(RunSitehull({"report", "sites.dat", "-o", "report.html"}, dir.path()).status, 0);
+  const std::string page = dir.Read("report.html");
+  std::vector<std::string> groups;
+  const std::string opening = "<details class=\"decade\"><summary>";
+  for (std::size_t at = 0; (at = page.find(opening, at)) != std::string::npos; ++at) {
+    const std::size_t start = at + opening.size();
+    groups.push_back(page.substr(start, page.find("</summary>", start) - start));
+  }
+  EXPECT_EQ(groups, (std::vector<std::string>{
+                        "Before the first year <span>1 year record, none</span>",
+                        "1990s <span>3 year records, 1998 to late</span>",
+                        "2000s <span>100 year records, 2000 to 2005</span>",
+                        "2000s <span>51 year records, 2005</span>",
+                    }));
+  EXPECT_EQ(page.find("<details open"), std::string::npos);
+}
+
 }  // namespace

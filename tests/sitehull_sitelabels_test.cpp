@@ -25,7 +25,9 @@ void ExpectApart(const std::vector<MapDot>& dots, const std::vector<sitehull::Si
                 box.bottom <= kFrame.bottom)
         << i;
     for (std::size_t j = 0; j < labels.size(); ++j) {
-      if (j > i && labels[j].placed) EXPECT_FALSE(box.Overlaps(labels[j].box)) << i << " and " << j;
+      if (j > i && labels[j].placed) {
+        EXPECT_FALSE(box.Overlaps(labels[j].box)) << i << " and " << j;
+      }
       const Box dot{dots[j].x - kRadius, dots[j].y - kRadius, dots[j].x + kRadius, dots[j].y + kRadius};
       EXPECT_FALSE(box.Overlaps(dot)) << "number " << i + 1 << " on site " << j + 1;
     }
@@ -65,7 +67,9 @@ TEST(SitehullSiteLabels, CrowdedSitesMoveAsideOrAreLeftOut) {
       leaders += label.leader;
     }
     EXPECT_GT(leaders, 0u) << count;
-    if (count == 5000) EXPECT_LT(placed, labels.size());
+    if (count == 5000) {
+      EXPECT_LT(placed, labels.size());
+    }
     EXPECT_GT(placed, count == 100 ? 90u : 50u) << count;
   }
 }

@@ -17,6 +17,7 @@
 #include "sitehull/evaluate.hpp"
 #include "sitehull/files.hpp"
 #include "sitehull/message.hpp"
+#include "sitehull/plane.hpp"
 #include "textio/run/stopsignal.hpp"
 #include "textio/run/syscall.hpp"
 
@@ -33,6 +34,7 @@ struct CommonOptions {
   std::string output = "-";
   RuleSet rules = RuleSet::kPatchsum;
   Unit unit = Unit::kFeet;
+  bool unit_given = false;
 };
 
 // A bad combination of options that the parser itself does not see.
@@ -49,7 +51,9 @@ const char* kDescription =
     "sitehull: the areas of HULREP and PATCHSUM as tables, GIS layers and pictures.\n"
     "It reads a site file (sites, an empty line, one year record per line; lines\n"
     "end with CR LF) exactly as the two programs do, and gives every year's area,\n"
-    "its share of the total, the number of its fires and the rule that decided it.";
+    "its share of the total, the number of its fires and the rule that decided it.\n"
+    "It reads point layers of fires (one feature a fire: a site in a year) through\n"
+    "GDAL as well, and writes their site file (import).";
 
 // One spelling of an option's value and what it stands for.
 template <class T>
@@ -86,7 +90,11 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, const std::ve
 }
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
-  command.add_option("SITEFILE", options.input, "The site file, as named; - for standard input")->required();
+  command
+      .add_option("INPUT", options.input,
+                  "A site file, or a point layer that GDAL reads (CSV, GeoJSON, GeoPackage, Shapefile, ...),\n"
+                  "as named; - for a site file on standard input")
+      ->required();
   command.add_option("-o,--output", options.output, "Write to FILE instead of standard output")
       ->option_text("FILE");
   AddChoice<RuleSet>(command, "--rules", {{"patchsum", RuleSet::kPatchsum}, {"hulrep", RuleSet::kHulrep}},
@@ -96,8 +104,11 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
   // HULREP's own prompt says "Meters": that spelling is taken too.
   AddChoice<Unit>(command, "--unit",
                   {{"feet", Unit::kFeet}, {"metres", Unit::kMetres}, {"meters", Unit::kMetres, false}},
-                  "The coordinates' unit with --rules hulrep (default feet)",
-                  [&options](Unit unit) { options.unit = unit; });
+                  "The coordinates' unit with --rules hulrep, where they have no coordinate\nsystem to say it (default feet)",
+                  [&options](Unit unit) {
+                    options.unit = unit;
+                    options.unit_given = true;
+                  });
 }
 
 // A command's own options, from its row, into `values`; a choice starts at
@@ -130,19 +141,54 @@ void AddRowOptions(CLI::App& command, const CommandRow& row, OptionValues& value
   }
 }
 
-void Check(const CommonOptions& options) {
-  if (options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
+void Check(const CommonOptions& options, bool areas) {
+  if (areas && options.rules == RuleSet::kPatchsum && options.unit == Unit::kMetres) {
     throw UsageError{"--unit metres needs --rules hulrep (patchsum takes feet)"};
   }
 }
 
+// Coordinates without a system of their own ask for no centre: --crs utm
+// is refused for them before.
+class NoCentre final : public CentreSource {
+ public:
+  void Centre(double&, double&) override {}
+};
+
+// The plane of the evaluation: the input's own, or the one that --crs (or
+// --unit) names for coordinates without a system; a --unit that the
+// system contradicts is bad usage, as are metres under PATCHSUM's rules.
+Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const OptionValues& values,
+                   bool areas) {
+  Plane plane;
+  if (const Plane* own = source.OwnPlane()) {
+    plane = *own;
+  } else {
+    std::optional<CrsRequest> request;
+    if (const auto crs = values.Find("--crs")) request = ParseCrsRequest(*crs);
+    NoCentre centre;
+    plane = ResolvePlane(nullptr, request, options.unit, centre).plane;
+  }
+  const std::string unit_name = options.unit == Unit::kFeet ? "feet" : "metres";
+  if (plane.HasSystem() && options.unit_given && plane.unit != options.unit) {
+    throw UsageError{"--unit " + unit_name + ", but " + plane.Describe() + " counts in " + plane.unit_name};
+  }
+  if (areas && options.rules == RuleSet::kPatchsum && plane.unit == Unit::kMetres) {
+    throw UsageError{"the coordinates are in metres (" + plane.Describe() +
+                     "); patchsum takes feet: use --rules hulrep"};
+  }
+  return plane;
+}
+
 void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
-  const Rules rules = MakeRules(options.rules, options.unit);
-  const std::unique_ptr<SiteSource> source = row.source(options.input, values);
   // Compared before anything is read: the output must not feed the input.
   Output out(options.output, InputFile(options.input));
+  const std::unique_ptr<SiteSource> source = row.source(options.input, values);
+  const Plane plane = PlaneOfInput(*source, options, values, row.areas);
+  // An output without areas is evaluated in the plane's own unit alike.
+  Rules rules = MakeRules(row.areas ? options.rules : RuleSet::kHulrep, plane.unit);
+  rules.coordinate_unit = plane.unit_name;
   const std::string title = options.input == "-" ? "standard input" : options.input;
-  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values});
+  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values, plane});
   EvaluateYears(*source, rules, *sink);
   out.Commit();
 }
@@ -208,7 +254,7 @@ int RunCommand(int argc, char** argv) {
   app.set_version_flag("--version", Version());
   app.require_subcommand(1);
   app.footer(
-      "Exit status: 0 when all went well, 1 when the site file cannot be read or\n"
+      "Exit status: 0 when all went well, 1 when the input cannot be read or\n"
       "evaluated or the output cannot be written, 2 for bad usage.\n"
       "Run 'sitehull COMMAND --help' for the options of a command.");
 
@@ -235,16 +281,22 @@ int RunCommand(int argc, char** argv) {
     return Fail(kExitUsage, error.what());
   }
   try {
-    Check(options);
+    Check(options, rows[chosen].areas);
     Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
+  } catch (const OptionError& error) {
+    return Fail(kExitUsage, error.message);
   } catch (const OutputIsInput&) {
-    return Fail(kExitUsage, "the output is the site file itself");
+    return Fail(kExitUsage, "the output is the input itself");
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
+  } catch (const CrsError& error) {
+    return Fail(error.usage ? kExitUsage : kExitBadFile, options.input + ": " + error.message);
   } catch (const SiteFileError& error) {
-    return Fail(kExitBadFile, options.input + ':' + std::to_string(error.line) + ": " + error.message);
+    // A place of 0: an input without lines (a point layer).
+    const std::string place = error.line > 0 ? ':' + std::to_string(error.line) : "";
+    return Fail(kExitBadFile, options.input + place + ": " + error.message);
   } catch (const SinkError& error) {
     return Fail(kExitBadFile, options.input + ": " + error.message);
   } catch (const std::bad_alloc&) {

@@ -26,6 +26,9 @@ struct CommandRow {
   std::vector<OptionSpec> options;  // beside the options every command takes
   SourceMaker source;
   SinkMaker sink;
+  // Whether the output holds areas: only then must the rules fit the
+  // coordinates' unit (PATCHSUM's take feet).
+  bool areas = true;
 };
 
 const std::vector<CommandRow>& Commands();

@@ -22,9 +22,10 @@ struct CsvValue {
 
 void CsvWriter::Sites(const SiteSet&) {
   std::string& text = out_.text();
-  for (std::size_t i = 0; i < kYearColumns.size(); ++i) {
+  const auto names = YearColumns(rules_);
+  for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += ',';
-    text += kYearColumns[i];
+    text += names[i];
   }
   text += "\r\n";
 }
@@ -42,7 +43,7 @@ void CsvWriter::Year(const YearView& year) {
 
 std::unique_ptr<YearSink> MakeCsvWriter(const SinkContext& context) {
   const bool raw = context.options.Find("--raw-cells").has_value();
-  return std::make_unique<CsvWriter>(context.out, raw ? CellPolicy::kRaw : CellPolicy::kSafe);
+  return std::make_unique<CsvWriter>(context.out, context.rules, raw ? CellPolicy::kRaw : CellPolicy::kSafe);
 }
 
 }  // namespace sitehull

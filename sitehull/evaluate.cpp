@@ -99,7 +99,8 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, bool 
     const std::size_t m = core::WrapHull(Load(sites, work), sites.size(), scratch);
     total_hull.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(m));
   } catch (const RunErrorRaised& error) {
-    throw SiteFileError{1, "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
+    throw SiteFileError{source.SiteListPlace(),
+                        "the total area of all sites: " + std::string(textio::ErrorMessage(error.number))};
   }
   TrueHulls truth;
   if (true_hull) {

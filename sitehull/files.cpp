@@ -122,7 +122,9 @@ void Output::MakeTemporary() {
   // The old file's owner and group where the user may set them (root may;
   // another user may give a group of their own), then its mode.
   const struct stat& old = *target_.existing;
-  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither: the file keeps the user's own owner and group.
+  }
   ::fchmod(fd_, old.st_mode & 07777);
 }
 

@@ -1,5 +1,7 @@
 #include "sitehull/geojson.hpp"
 
+#include <charconv>
+
 #include "sitehull/files.hpp"
 #include "sitehull/floattext.hpp"
 #include "sitehull/text.hpp"
@@ -8,26 +10,49 @@
 namespace sitehull {
 namespace {
 
-// The plane of the site file as a local engineering coordinate system.
-std::string PlaneWkt(const Rules& rules) {
-  const bool feet = rules.unit == Unit::kFeet;
-  return std::string("ENGCRS[\"site file plane, ") + (feet ? "feet" : "metres") +
-         "\",EDATUM[\"site file\"],CS[Cartesian,2],"
-         "AXIS[\"easting (x)\",east,ORDER[1]],AXIS[\"northing (y)\",north,ORDER[2]],"
-         "LENGTHUNIT[" + (feet ? "\"foot\",0.3048" : "\"metre\",1") + "]]";
+// The "crs" member's name: the plane's EPSG code as GDAL writes it, or its
+// system's WKT, or a local engineering system in the site file's unit.
+std::string CrsName(const Plane& plane) {
+  if (!plane.HasSystem()) return LocalSystemWkt(plane.unit);
+  if (!plane.epsg.empty()) return "urn:ogc:def:crs:EPSG::" + plane.epsg;
+  return plane.wkt;
 }
 
-void AppendPosition(std::string& text, const Point& p) {
+void AppendDegrees(std::string& text, double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text.append(buffer, end);
+}
+
+}  // namespace
+
+GeoJsonWriter::GeoJsonWriter(Output& out, const Rules& rules, const Plane& plane, bool native)
+    : out_(out), rules_(rules), plane_(plane) {
+  if (plane.HasSystem() && !native) to_degrees_ = ToLongitudeLatitude(plane);
+}
+
+void GeoJsonWriter::AppendPosition(std::string& text, const Point& p) const {
   text += '[';
-  AppendFloat(text, p.x);
-  text += ", ";
-  AppendFloat(text, p.y);
+  if (to_degrees_) {
+    double x = p.x, y = p.y;
+    if (!to_degrees_->Apply(x, y)) {
+      throw SinkError{"the point (" + FixedText(p.x, 2) + ", " + FixedText(p.y, 2) + ") has no longitude/latitude in " +
+                      plane_.Describe() + " (--native keeps the plane's coordinates)"};
+    }
+    AppendDegrees(text, x);
+    text += ", ";
+    AppendDegrees(text, y);
+  } else {
+    AppendFloat(text, p.x);
+    text += ", ";
+    AppendFloat(text, p.y);
+  }
   text += ']';
 }
 
 // Polygon (closed ring) for three or more points, LineString for two,
 // Point for one, null for none.
-void AppendGeometry(std::string& text, std::span<const Point> shape) {
+void GeoJsonWriter::AppendGeometry(std::string& text, std::span<const Point> shape) const {
   if (shape.empty()) {
     text += "null";
     return;
@@ -53,13 +78,16 @@ void AppendGeometry(std::string& text, std::span<const Point> shape) {
   }
 }
 
-}  // namespace
 
 void GeoJsonWriter::Sites(const SiteSet& sites) {
   std::string& text = out_.text();
-  text += "{\"type\": \"FeatureCollection\", \"name\": \"sitehull\",\n\"crs\": {\"type\": \"name\", \"properties\": {\"name\": ";
-  AppendJsonString(text, PlaneWkt(rules_));
-  text += "}},\n\"features\": [\n";
+  text += "{\"type\": \"FeatureCollection\", \"name\": \"sitehull\",\n";
+  if (!to_degrees_) {
+    text += "\"crs\": {\"type\": \"name\", \"properties\": {\"name\": ";
+    AppendJsonString(text, CrsName(plane_));
+    text += "}},\n";
+  }
+  text += "\"features\": [\n";
   for (std::size_t i = 0; i < sites.sites.size(); ++i) {
     text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"site\", \"site\": ";
     AppendInteger(text, static_cast<long long>(i + 1));
@@ -67,7 +95,9 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
     AppendGeometry(text, sites.sites.subspan(i, 1));
     text += "},\n";
   }
-  text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"total\", \"area\": ";
+  text += "{\"type\": \"Feature\", \"properties\": {\"kind\": \"total\", ";
+  AppendJsonString(text, "area_" + std::string(rules_.area_symbol));
+  text += ": ";
   AppendFloat(text, sites.total_area);
   text += ", \"vertices\": ";
   AppendInteger(text, static_cast<long long>(sites.total_hull.size()));
@@ -83,7 +113,7 @@ void GeoJsonWriter::Sites(const SiteSet& sites) {
 void GeoJsonWriter::Year(const YearView& year) {
   std::string& text = out_.text();
   text += ",\n{\"type\": \"Feature\", \"properties\": {\"kind\": \"year\", ";
-  AppendYearMembers(text, year);
+  AppendYearMembers(text, year, rules_);
   text += "}, \"geometry\": ";
   AppendGeometry(text, year.shape);
   text += '}';
@@ -93,7 +123,8 @@ void GeoJsonWriter::Year(const YearView& year) {
 void GeoJsonWriter::End() { out_.text() += "\n]}\n"; }
 
 std::unique_ptr<YearSink> MakeGeoJsonWriter(const SinkContext& context) {
-  return std::make_unique<GeoJsonWriter>(context.out, context.rules);
+  return std::make_unique<GeoJsonWriter>(context.out, context.rules, context.plane,
+                                         context.options.Find("--native").has_value());
 }
 
 }  // namespace sitehull

@@ -30,7 +30,7 @@ void JsonWriter::Sites(const SiteSet& sites) {
 void JsonWriter::Year(const YearView& year) {
   std::string& text = out_.text();
   text += first_year_ ? "\n{" : ",\n{";
-  AppendYearMembers(text, year);
+  AppendYearMembers(text, year, rules_);
   text += '}';
   first_year_ = false;
   out_.Spill();

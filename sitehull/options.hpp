@@ -20,6 +20,12 @@ struct OptionSpec {
   bool (*valid)(const std::string& given) = nullptr;
 };
 
+// Options that do not fit the input or each other, found after the command
+// line was read: bad usage.
+struct OptionError {
+  std::string message;
+};
+
 class OptionValues {
  public:
   void Set(const std::string& name, std::string value) { values_[name] = std::move(value); }

@@ -286,7 +286,7 @@ void ReportWriter::End() {
   text += "<section id=\"table\">\n<h2>Every year</h2>\n"
           "<p class=\"hint\">Click a column's heading to sort by it; click it again for the other way.</p>\n"
           "<div class=\"table-box\"><table id=\"years\">\n<thead><tr>";
-  for (const std::string_view column : kYearColumns) text += "<th>" + std::string(column) + "</th>";
+  for (const std::string& column : YearColumns(rules_)) text += "<th>" + column + "</th>";
   text += "</tr></thead>\n<tbody>\n";
   rows_.CopyTo(out_);
   out_.text() += "</tbody></table></div>\n</section>\n";

@@ -72,6 +72,7 @@ struct SinkContext {
   const Rules& rules;
   std::string title;            // the input as a heading names it
   const OptionValues& options;  // the command's own options
+  const Plane& plane;           // the coordinates' plane: its system and unit
 };
 
 }  // namespace sitehull

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/arrays.hpp"
+#include "sitehull/plane.hpp"
 
 namespace sitehull {
 
@@ -48,6 +49,13 @@ class SiteSource {
   // The next year record into `record`; false when none is left. Throws
   // SiteFileError.
   virtual bool NextYear(YearRecord& record) = 0;
+  // The plane the input's coordinates were projected into, when it has a
+  // coordinate system of its own; null for coordinates that are taken as
+  // they stand, in the plane that --crs and --unit name (a site file).
+  virtual const Plane* OwnPlane() const { return nullptr; }
+  // The place of the site list in the input, for a message: line 1 of a
+  // site file; 0 for an input without lines.
+  virtual std::uint64_t SiteListPlace() const { return 1; }
 };
 
 }  // namespace sitehull

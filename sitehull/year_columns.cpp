@@ -17,7 +17,7 @@ struct JsonValue {
 
 }  // namespace
 
-std::array<YearValue, kYearColumns.size()> YearValues(const YearView& year) {
+std::array<YearValue, kYearColumnCount> YearValues(const YearView& year) {
   return {year.year,
           static_cast<long long>(year.fires),
           year.area,
@@ -29,20 +29,31 @@ std::array<YearValue, kYearColumns.size()> YearValues(const YearView& year) {
           year.legacy_hull_differs};
 }
 
-void AppendYearMembers(std::string& text, const YearView& year) {
-  // The members' names as JSON strings, made once.
-  static const std::array<std::string, kYearColumns.size()> kKeys = [] {
-    std::array<std::string, kYearColumns.size()> keys;
-    for (std::size_t i = 0; i < kYearColumns.size(); ++i) {
-      AppendJsonString(keys[i], kYearColumns[i]);
-      keys[i] += ": ";
+std::array<std::string, kYearColumnCount> YearColumns(const Rules& rules) {
+  return {"year",     "fires",      "area_" + std::string(rules.area_symbol), "share_" + std::string(rules.share_unit),
+          "rule",     "vertices",   "exact_area",
+          "exact_vertices", "legacy_hull_differs"};
+}
+
+void AppendYearMembers(std::string& text, const YearView& year, const Rules& rules) {
+  // The members' names as JSON strings, made once for each rule set.
+  using Keys = std::array<std::string, kYearColumnCount>;
+  static const std::array<Keys, 2> kKeys = [] {
+    std::array<Keys, 2> keys;
+    for (const RuleSet set : {RuleSet::kPatchsum, RuleSet::kHulrep}) {
+      const auto names = YearColumns(MakeRules(set, Unit::kFeet));
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        AppendJsonString(keys[static_cast<int>(set)][i], names[i]);
+        keys[static_cast<int>(set)][i] += ": ";
+      }
     }
     return keys;
   }();
+  const Keys& keys = kKeys[static_cast<int>(rules.set)];
   const auto values = YearValues(year);
-  for (std::size_t i = 0; i < kYearColumns.size(); ++i) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) text += ", ";
-    text += kKeys[i];
+    text += keys[i];
     std::visit(JsonValue{text}, values[i]);
   }
 }

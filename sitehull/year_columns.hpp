@@ -2,7 +2,9 @@
 // A year's values in the tables' column order, shared by the outputs that
 // write them: year, fires, area, share, rule, vertices (the programs'
 // values), then exact_area, exact_vertices and legacy_hull_differs (the
-// true hull's).
+// true hull's). The area and the share are named with their unit
+// (area_acres or area_ha, share_fraction or share_percent), so they collide
+// with no area that a GIS computes itself.
 #include <array>
 #include <string>
 #include <string_view>
@@ -16,15 +18,17 @@ namespace sitehull {
 // stored float and a double each in its shortest exact text.
 using YearValue = std::variant<std::string_view, long long, float, double, bool>;
 
-inline constexpr std::array<std::string_view, 9> kYearColumns = {
-    "year", "fires", "area", "share", "rule", "vertices", "exact_area", "exact_vertices", "legacy_hull_differs"};
+inline constexpr std::size_t kYearColumnCount = 9;
 
-std::array<YearValue, kYearColumns.size()> YearValues(const YearView& year);
+// The columns' names under `rules`.
+std::array<std::string, kYearColumnCount> YearColumns(const Rules& rules);
+
+std::array<YearValue, kYearColumnCount> YearValues(const YearView& year);
 
 // A year's values as JSON members, without braces: "year": "1990",
-// "fires": 4, "area": 163.56749, "share": 1, "rule": "hull", "vertices": 4,
-// "exact_area": 163.56749311294766, "exact_vertices": 4,
+// "fires": 4, "area_acres": 163.56749, "share_fraction": 1, "rule": "hull",
+// "vertices": 4, "exact_area": 163.56749311294766, "exact_vertices": 4,
 // "legacy_hull_differs": false.
-void AppendYearMembers(std::string& text, const YearView& year);
+void AppendYearMembers(std::string& text, const YearView& year, const Rules& rules);
 
 }  // namespace sitehull

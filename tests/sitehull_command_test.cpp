@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     BadUsage, SitehullFailure,
     ::testing::Values(
         FailureCase{"NoCommand", "", {}, 2, "sitehull: A subcommand is required"},
-        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, svg, chart, report)"},
-        FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: SITEFILE is required"},
+        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, report, import)"},
+        FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: INPUT is required"},
         FailureCase{"UnknownRules", kWorked, {"table", "s.dat", "--rules", "acres"}, 2,
                     "sitehull: --rules: 'acres' is not one of patchsum|hulrep"},
         FailureCase{"PatchsumInMetres", kWorked, {"table", "s.dat", "--unit", "metres"}, 2,
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOptionBeforeCommand", kWorked, {"--year=1990", "svg", "s.dat"}, 2,
                     "sitehull: sitehull has no option --year"},
         FailureCase{"OutputOverSiteFile", kWorked, {"table", "s.dat", "-o", "./s.dat"}, 2,
-                    "sitehull: the output is the site file itself"}),
+                    "sitehull: the output is the input itself"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(SitehullCommand, HelpAndVersionGoToStandardOutput) {
@@ -147,8 +147,8 @@ TEST(SitehullCommand, ReadsStandardInputAndNamesAsGiven) {
   dir.Write("Fire Sites 1971-2003.Dat", kWorked);
   const auto named = RunSitehull({"table", "Fire Sites 1971-2003.Dat"}, dir.path());
   ASSERT_EQ(named.status, 0) << named.err;
-  EXPECT_THAT(named.out, StartsWith("year,fires,area,share,rule,vertices,exact_area,exact_vertices,legacy_hull_differs\r\n"
-                                    "1990,4,163.56749,1,hull,4,163.56749311294766,4,false\r\n"));
+  EXPECT_THAT(named.out, StartsWith("year,fires,area_acres,share_fraction,rule,vertices,exact_area,exact_vertices,"
+                                    "legacy_hull_differs\r\n1990,4,163.56749,1,hull,4,163.56749311294766,4,false\r\n"));
   const auto piped = RunSitehull({"table", "-"}, dir.path(), kWorked);
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, named.out);

@@ -52,13 +52,16 @@ Layer ReadWithOgrinfo(const ScratchDir& dir, const std::string& name) {
   return layer;
 }
 
-// The CSV rows of `sitehull table` as fields by name.
+// The CSV rows of `sitehull table` as fields by the header's names.
 std::vector<std::map<std::string, std::string>> TableRows(const std::string& csv) {
   std::vector<std::map<std::string, std::string>> rows;
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
-  const std::vector<std::string> names{"year", "fires", "area", "share", "rule", "vertices"};
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<std::string> names;
+  std::istringstream header(line);
+  for (std::string name; std::getline(header, name, ',');) names.push_back(name);
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::map<std::string, std::string> row;
@@ -119,7 +122,8 @@ TEST_P(SitehullGeoJson, OgrinfoReadsTheLayer) {
     for (const char* name : {"year", "fires", "rule", "vertices"}) {
       EXPECT_EQ(year.fields.at(name), rows[i].at(name)) << name;
     }
-    for (const char* name : {"area", "share"}) {
+    const bool patchsum = rows[i].contains("area_acres");
+    for (const char* name : {patchsum ? "area_acres" : "area_ha", patchsum ? "share_fraction" : "share_percent"}) {
       EXPECT_EQ(std::stof(year.fields.at(name)), std::stof(rows[i].at(name))) << name;
     }
     const std::string& rule = rows[i].at("rule");

@@ -4,6 +4,7 @@
 // program writes its report, give that report byte for byte; the CSV and the
 // JSON hold the same values; and both equal, bit for bit, the values of the
 // shared reader and core evaluated in this process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -17,6 +18,7 @@
 #include "sitehull/files.hpp"
 #include "sitehull/rules.hpp"
 #include "tests/memory_target.hpp"
+#include "tests/sitehull_reports.hpp"
 #include "tests/sitehull_support.hpp"
 #include "textio/files/files.hpp"
 #include "textio/format/parsenumber.hpp"
@@ -24,141 +26,19 @@
 
 namespace {
 
+using testing_support::Bits;
 using testing_support::GeneratedFile;
+using testing_support::HulrepReport;
+using testing_support::ParseCsv;
+using testing_support::ParseJson;
+using testing_support::PatchsumReport;
+using testing_support::Row;
+using testing_support::Table;
+using testing_support::WithoutCarriageReturns;
 using testing_support::ReadFixture;
 using testing_support::RunProgram;
 using testing_support::RunSitehull;
 using testing_support::ScratchDir;
-using textio::ItemEnd;
-using textio::Print;
-
-// JSON numbers read straight into float, so no double rounding comes between.
-using FloatJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
-
-struct Row {
-  std::string year;
-  int fires;
-  float area;
-  float share;
-  std::string rule;
-  int vertices;
-  double exact_area;
-  int exact_vertices;
-  bool legacy_hull_differs;
-  friend bool operator==(const Row&, const Row&) = default;
-};
-
-std::string Bits(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
-  return text;
-}
-
-float ParseFloat(const std::string& text) {
-  float value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
-  return value;
-}
-
-// The rows of the CSV: fields split at commas, a quoted field unquoted.
-std::vector<Row> ParseCsv(const std::string& csv) {
-  std::vector<Row> rows;
-  std::size_t at = csv.find("\r\n");
-  EXPECT_EQ(csv.substr(0, at), "year,fires,area,share,rule,vertices,exact_area,exact_vertices,legacy_hull_differs");
-  for (at += 2; at < csv.size();) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (; at < csv.size(); ++at) {
-      const char c = csv[at];
-      if (quoted) {
-        if (c == '"' && at + 1 < csv.size() && csv[at + 1] == '"') {
-          fields.back() += '"';
-          ++at;
-        } else if (c == '"') {
-          quoted = false;
-        } else {
-          fields.back() += c;
-        }
-      } else if (c == '"') {
-        quoted = true;
-      } else if (c == ',') {
-        fields.emplace_back();
-      } else if (c == '\r' && csv.compare(at, 2, "\r\n") == 0) {
-        at += 2;
-        break;
-      } else {
-        fields.back() += c;
-      }
-    }
-    EXPECT_EQ(fields.size(), 9u);
-    fields.resize(9);
-    EXPECT_TRUE(fields[8] == "true" || fields[8] == "false") << fields[8];
-    rows.push_back(Row{fields[0], std::stoi(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3]), fields[4],
-                       std::stoi(fields[5]), std::stod(fields[6]), std::stoi(fields[7]), fields[8] == "true"});
-  }
-  return rows;
-}
-
-struct Table {
-  float total_area = 0;
-  std::vector<Row> rows;
-};
-
-Table ParseJson(const std::string& text) {
-  const FloatJson json = FloatJson::parse(text);
-  const nlohmann::json doubles = nlohmann::json::parse(text);  // for the doubles
-  EXPECT_EQ(json.at("coordinate_unit").get<std::string>() + " " + json.at("area_unit").get<std::string>() + " " +
-                json.at("share_unit").get<std::string>(),
-            json.at("rules") == "patchsum" ? "feet acres fraction" : json.at("coordinate_unit") == "feet"
-                                                                         ? "feet hectares percent"
-                                                                         : "metres hectares percent");
-  Table table{json.at("total_area").get<float>(), {}};
-  for (std::size_t i = 0; i < json.at("years").size(); ++i) {
-    const FloatJson& year = json.at("years").at(i);
-    table.rows.push_back(Row{year.at("year"), year.at("fires"), year.at("area").get<float>(),
-                             year.at("share").get<float>(), year.at("rule"), year.at("vertices"),
-                             doubles.at("years").at(i).at("exact_area").get<double>(), year.at("exact_vertices"),
-                             year.at("legacy_hull_differs")});
-  }
-  return table;
-}
-
-// The reports as the programs lay them out, from sitehull's values (line
-// ends as "\n"); each year line written here, with sitehull's share rather
-// than one computed again.
-std::string PatchsumReport(const Table& table) {
-  textio::testing::MemoryTarget report;
-  patchsum::WriteReportHead(report, table.total_area);
-  for (const Row& row : table.rows) {
-    Print(report)
-        .Text(row.year, ItemEnd::kZone)
-        .Single(row.area, ItemEnd::kZone)
-        .Single(row.share, ItemEnd::kZone)
-        .Integer(static_cast<textio::INTEGER>(row.fires), ItemEnd::kLine);
-  }
-  return report.text();
-}
-
-std::string HulrepReport(const Table& table) {
-  textio::testing::MemoryTarget report;
-  Print(report).Using("TOTAL AREA = ####.##").Single(table.total_area, ItemEnd::kLine);
-  Print(report).Text("", ItemEnd::kLine);
-  Print(report).Text("YEAR   AREA  AREA% #FIRES", ItemEnd::kLine);
-  for (const Row& row : table.rows) {
-    const float year = textio::Store(textio::Ext(textio::ParseNumber(row.year)));
-    Print(report).Using("####").Single(year, ItemEnd::kJoined);
-    Print(report).Using("####.##").Single(row.area, ItemEnd::kJoined);
-    Print(report).Using("####.##").Single(row.share, ItemEnd::kJoined);
-    Print(report).Using("###").Integer(static_cast<textio::INTEGER>(row.fires), ItemEnd::kLine);
-  }
-  return report.text();
-}
-
-std::string WithoutCarriageReturns(std::string text) {
-  std::erase(text, '\r');
-  return text;
-}
 
 // The same file read and evaluated here through the shared reader and core.
 Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {

@@ -5,7 +5,8 @@
 //
 // The site files have 99 sites in projected feet (x near 2,100,000, y near
 // 650,000), spread over about 90,000 by 70,000 feet or in four tight
-// clusters, and year records that flag about half of the sites each.
+// clusters, and year records that flag about half of the sites each; the
+// dense layout has the spread sites with about 90 % of them flagged.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -29,8 +30,8 @@ namespace bench {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-enum class Layout { kSpread, kClustered };
-inline constexpr const char* kLayoutNames[] = {"spread", "clustered"};
+enum class Layout { kSpread, kClustered, kDense };
+inline constexpr const char* kLayoutNames[] = {"spread", "clustered", "dense"};
 
 // Whole feet, as mapped sites usually are.
 inline std::vector<std::pair<long, long>> MakeSites(Layout layout) {
@@ -41,7 +42,7 @@ inline std::vector<std::pair<long, long>> MakeSites(Layout layout) {
   const double centres[4][2] = {{-30000, -20000}, {25000, -25000}, {-10000, 28000}, {35000, 15000}};
   for (int i = 0; i < 99; ++i) {
     double x, y;
-    if (layout == Layout::kSpread) {
+    if (layout != Layout::kClustered) {
       x = x_wide(random);
       y = y_wide(random);
     } else {
@@ -68,6 +69,10 @@ inline fs::path SiteFileDir(const fs::path& scratch, Layout layout, int years) {
     line = std::to_string(1000 + year % 9000);
     std::uint32_t bits = 0;
     for (int site = 0; site < 99; ++site) {
+      if (layout == Layout::kDense) {
+        line += random() % 10 != 0 ? " 1" : " 0";
+        continue;
+      }
       if (site % 32 == 0) bits = random();
       line += (bits >> (site % 32)) & 1 ? " 1" : " 0";
     }

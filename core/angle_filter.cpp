@@ -49,25 +49,21 @@ namespace {
 constexpr std::uint32_t kMinField = 127 - 30;  // the exponent field of 2^-30
 constexpr std::uint32_t kMaxField = 127 + 30;  // that of 2^30 (up to below 2^31)
 
-bool InDomain(float v) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
-  const std::uint32_t field = bits >> 23;
-  return bits == 0 || (field >= kMinField && field <= kMaxField);
+// Whether v lies outside the domain, as 0 or 1: integer operations only,
+// so that a loop over many coordinates becomes vector operations.
+std::uint32_t Outside(float v) {
+  const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(v) & 0x7FFFFFFFu;
+  const std::uint32_t field = magnitude >> 23;
+  return static_cast<std::uint32_t>(magnitude != 0) & static_cast<std::uint32_t>(field - kMinField > kMaxField - kMinField);
 }
 
 // One block of candidates, without a branch per candidate, so that the
 // compiler turns it into vector operations. Inlined into each estimator,
-// which the compiler builds for its own target.
-[[gnu::always_inline]] inline std::size_t EstimateBlock(float ox, float oy, const Point* points,
-                                                         float* theta) {
-  // The block's coordinates and results in local arrays, which nothing
-  // else can reach: the compiler needs no check that theta overlaps them.
-  float x[kAngleBlock], y[kAngleBlock], out[kAngleBlock];
-  for (std::size_t i = 0; i < kAngleBlock; ++i) {
-    x[i] = points[i].x;
-    y[i] = points[i].y;
-  }
-  std::int32_t unsettled = 0;
+// which the compiler builds for its own target. The coordinates come in
+// local arrays, which nothing else can reach, so the compiler needs no
+// check that theta overlaps them; `unsettled` counts per lane.
+[[gnu::always_inline]] inline void EstimateBlock(float ox, float oy, const float* x, const float* y, float* theta,
+                                                 std::int32_t* unsettled) {
   for (std::size_t i = 0; i < kAngleBlock; ++i) {
     const float dx = x[i] - ox;
     const float dy = y[i] - oy;
@@ -87,29 +83,36 @@ bool InDomain(float v) {
     const float band = west ? left : south ? below : lo;
     const float angle = band * 90.0f;
     const bool settled = lo == hi;
-    out[i] = settled ? angle : std::numeric_limits<float>::quiet_NaN();
-    unsettled += settled ? 0 : 1;
+    theta[i] = settled ? angle : std::numeric_limits<float>::quiet_NaN();
+    unsettled[i] += settled ? 0 : 1;
   }
-  for (std::size_t i = 0; i < kAngleBlock; ++i) theta[i] = out[i];
-  return static_cast<std::size_t>(unsettled);
 }
 
 [[gnu::always_inline]] inline std::size_t EstimateAll(Point origin, const Point* points, std::size_t count,
                                                        float* theta) {
   const float ox = origin.x, oy = origin.y;
-  std::size_t unsettled = 0;
-  for (std::size_t i = 0; i < count; i += kAngleBlock) {
-    const Point* block = points + i;
-    Point tail[kAngleBlock];
-    if (count - i < kAngleBlock) {
-      // The last, partial block, filled up with the origin itself: those
-      // candidates are coincident, settled, and never read.
-      for (std::size_t j = 0; j < kAngleBlock; ++j) tail[j] = i + j < count ? points[i + j] : origin;
-      block = tail;
+  float x[kAngleBlock], y[kAngleBlock];
+  std::int32_t unsettled[kAngleBlock] = {};
+  std::size_t i = 0;
+  for (; i + kAngleBlock <= count; i += kAngleBlock) {
+    for (std::size_t j = 0; j < kAngleBlock; ++j) {
+      x[j] = points[i + j].x;
+      y[j] = points[i + j].y;
     }
-    unsettled += EstimateBlock(ox, oy, block, theta + i);
+    EstimateBlock(ox, oy, x, y, theta + i, unsettled);
   }
-  return unsettled;
+  if (i < count) {
+    // The last, partial block, filled up with the origin itself: those
+    // candidates are coincident, settled, and never read.
+    for (std::size_t j = 0; j < kAngleBlock; ++j) {
+      x[j] = i + j < count ? points[i + j].x : ox;
+      y[j] = i + j < count ? points[i + j].y : oy;
+    }
+    EstimateBlock(ox, oy, x, y, theta + i, unsettled);
+  }
+  std::size_t total = 0;
+  for (const std::int32_t lane : unsettled) total += static_cast<std::size_t>(lane);
+  return total;
 }
 
 // The selection over whole blocks, one lane per slot of a block: each lane
@@ -136,16 +139,16 @@ bool InDomain(float v) {
       at[l] = smaller ? b : at[l];
     }
   }
-  std::int32_t key = none;
-  std::size_t index = count;
+  // The lanes' smallest (key, index) pair: keys compared as unsigned after
+  // flipping the sign bit, which keeps their order, indexes below them.
+  std::uint64_t smallest = ~std::uint64_t{0};
   for (std::size_t l = 0; l < kAngleBlock; ++l) {
-    const std::size_t i = static_cast<std::size_t>(at[l]) * kAngleBlock + l;
-    if (best[l] < key || (best[l] == key && i < index)) {
-      key = best[l];
-      index = i;
-    }
+    const std::uint64_t pair = std::uint64_t{static_cast<std::uint32_t>(best[l]) ^ 0x80000000u} << 32 |
+                               (static_cast<std::uint64_t>(at[l]) * kAngleBlock + l);
+    smallest = std::min(smallest, pair);
   }
-  return key == none ? count : index;
+  const auto key = static_cast<std::int32_t>(static_cast<std::uint32_t>(smallest >> 32) ^ 0x80000000u);
+  return key == none ? count : static_cast<std::size_t>(smallest & 0xFFFFFFFFu);
 }
 
 std::size_t EstimatePortable(Point origin, const Point* points, std::size_t count, float* theta) {
@@ -182,9 +185,16 @@ std::vector<AngleFilter> FiltersOfThisProcessor() {
 }  // namespace
 
 bool InAngleFilterDomain(std::span<const Point> points) {
-  bool inside = true;
-  for (const Point& p : points) inside &= InDomain(p.x) & InDomain(p.y);
-  return inside;
+  // Blocks of fixed length, for vector operations, then the rest.
+  std::uint32_t outside[kAngleBlock] = {};
+  std::size_t i = 0;
+  for (; i + kAngleBlock <= points.size(); i += kAngleBlock) {
+    for (std::size_t l = 0; l < kAngleBlock; ++l) outside[l] |= Outside(points[i + l].x) | Outside(points[i + l].y);
+  }
+  for (; i < points.size(); ++i) outside[0] |= Outside(points[i].x) | Outside(points[i].y);
+  std::uint32_t any = 0;
+  for (const std::uint32_t lane : outside) any |= lane;
+  return any == 0;
 }
 
 std::span<const AngleFilter> AngleFilters() {

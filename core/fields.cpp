@@ -1,6 +1,7 @@
 #include "core/fields.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,37 @@ const char* FieldEnd(const char* p, const char* end) {
   }
   const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
   return blank != nullptr ? static_cast<const char*>(blank) : end;
+}
+
+// Four usual flags at once: whether the eight bytes at p are four fields of
+// one character each with one blank after each ("1 0 1 1 "), and if so
+// whether each of them is "1", into flags[0..3].
+bool FourFlags(const char* p, unsigned char* flags) {
+  constexpr std::uint64_t kBlanksBetween = 0x2000200020002000u;  // bytes 1, 3, 5, 7
+  constexpr std::uint64_t kOddBytes = 0xFF00FF00FF00FF00u;
+  constexpr std::uint64_t kEvenHighs = 0x0080008000800080u;      // bytes 0, 2, 4, 6
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  // Byte i of the line as byte i of the word, on either byte order.
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // The high bit of each byte that differs from the same byte of `pattern`,
+  // exactly (no carry crosses a byte).
+  const auto differs = [&](std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return ((x & kLows) + kLows) | x;
+  };
+  if ((word & kOddBytes) != kBlanksBetween || (differs(0x2020202020202020u) & kEvenHighs) != kEvenHighs) {
+    return false;
+  }
+  // The four flags, 0 or 1 in bytes 0, 2, 4, 6, moved together into bytes
+  // 0 to 3 and stored at once (in the line's byte order).
+  std::uint64_t ones = (~differs(0x3131313131313131u) & kEvenHighs) >> 7;
+  ones = (ones | ones >> 8) & 0x0000FFFF0000FFFFu;
+  auto four = static_cast<std::uint32_t>(ones | ones >> 16);
+  if constexpr (std::endian::native == std::endian::big) four = __builtin_bswap32(four);
+  std::memcpy(flags, &four, sizeof four);
+  return true;
 }
 
 }  // namespace
@@ -75,6 +107,12 @@ void SplitFields(std::string_view line, Fields& fields) {
       fields.Grow(c);
       one = fields.one_.data();
       room = fields.one_.size();
+    }
+    if (c >= 3 && c + 3 <= capacity && c + 3 < room && end - p >= 8 && FourFlags(p, one + c)) {
+      // Four usual flags, fields c..c+3, as four of the steps below.
+      c += 3;
+      p += 8;
+      continue;
     }
     if (c >= 3 && end - p >= 2 && p[0] != ' ' && p[1] == ' ') {
       // The usual flag: one character, then one blank.

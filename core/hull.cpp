@@ -137,13 +137,15 @@ std::size_t FilteredWrap(std::span<Point> work, std::size_t n, std::size_t k, Po
 // can reach; any number of points needs indexes as wide as the memory, so
 // the general form counts in std::size_t.
 std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch, const WrapOptions& options) {
-  const std::size_t k = StartPoint(work, n);
-  // The selection takes fewer than 2^31 candidates.
-  if (options.filter != nullptr && n < (std::size_t{1} << 31) - kAngleBlock &&
+  // The selection takes fewer than 2^31 candidates. In the domain no y is
+  // subnormal, so the start point is found by plain comparisons.
+  if (options.filter != nullptr && n < work.size() && n < (std::size_t{1} << 31) - kAngleBlock &&
       InAngleFilterDomain(work.first(n))) {
+    std::size_t k = 0;
+    for (std::size_t j = 1; j < n; ++j) k = work[j].y < work[k].y ? j : k;
     return FilteredWrap(work, n, k, scratch, *options.filter, options.tally);
   }
-  return ExactWrap(work, n, k, scratch, options.tally);
+  return ExactWrap(work, n, StartPoint(work, n), scratch, options.tally);
 }
 
 std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch) {

@@ -360,12 +360,19 @@ TEST(AngleFilter, ConstructedSiteSets) {
   }
 }
 
-// Any number of sites: the filtered wraps against the unfiltered one.
+// Any number of sites: the filtered wraps against the unfiltered one, on
+// clouds, clusters, nearly one line, sites on a circle (every one a hull
+// vertex) and level rows, in map magnitudes and on a local grid.
 TEST(AngleFilter, LargeSiteSets) {
+  const long count = testing_support::CaseCount("SITEHULL_LARGE_FILTER_SETS", 400);
   testing_support::RandomSites random(99);
-  for (int i = 0; i < 20; ++i) {
-    const Points points = PointsOf(random.Sites(random.Uniform(100, 3000), random.StatePlaneFeet(std::pow(10.0, random.Real(1, 5)))));
-    CheckWraps(points);
+  for (long i = 0; i < count && !HasFailure(); ++i) {
+    const int n = i % 10 == 0 ? random.Uniform(100, 3000) : random.Uniform(30, 120);
+    const double spread = std::pow(10.0, random.Real(-1, 5));
+    const auto frame = i % 3 == 0 ? random.StatePlaneFeet(spread)
+                       : i % 3 == 1 ? random.UtmMetres(spread)
+                                    : random.LocalGrid(spread);
+    CheckWraps(PointsOf(random.Sites(n, frame)));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,45 @@ TEST(Fields, LongRunsOfBlanksAndLongFields) {
   Fields fields;
   SplitFields(line, fields);
   EXPECT_EQ(Describe(fields), "5 '" + digits + "' '1' ones 2 4");
+}
+
+// Random lines of flags, other short fields and runs of blanks, against a
+// plain splitter that follows the rules one character at a time: the
+// splitting that takes four flags at once must cut every line the same.
+TEST(Fields, AsAPlainSplitterOnRandomLines) {
+  const auto plain = [](const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      if (i == line.size()) {
+        fields.emplace_back();
+        break;
+      }
+      const std::size_t end = std::min(line.find(' ', i), line.size());
+      fields.push_back(line.substr(i, end - i));
+      if (end == line.size()) break;
+      i = end + 1;
+    }
+    if (fields.size() > kMaxFields) fields.resize(kMaxFields);
+    std::string out = std::to_string(fields.size()) + " '" + fields[0] + "' '" + (fields.size() > 1 ? fields[1] : "") +
+                      "' ones";
+    for (std::size_t c = 1; c <= fields.size(); ++c) {
+      if (fields[c - 1] == "1") out += " " + std::to_string(c);
+    }
+    return out;
+  };
+  std::mt19937 random(24);
+  const std::string pieces[] = {"1 ", "0 ", "1 ", "0 ", "1", " ", "  ", "11 ", "x ", "1990 "};
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    const int length = static_cast<int>(random() % 160);
+    while (static_cast<int>(line.size()) < length) line += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE("line \"" + line + "\"");
+    Fields fields;
+    SplitFields(line, fields);
+    ASSERT_EQ(Describe(fields), plain(line));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,46 @@ TEST_F(FilesTest, LinesAcrossBufferRefills) {
   const std::string first(kInputBufferSize - 1, 'x');
   const std::string second(3 * kInputBufferSize + 5, 'y');
   EXPECT_EQ(ReadLines(first + "\r\n" + second + "\r\nz"), (Lines{first, second, "z"}));
+}
+
+// Random files of ordinary bytes and the four that lines treat specially,
+// against the rules taken one byte at a time: the search that looks at
+// eight bytes at once must find every special byte where it stands.
+TEST_F(FilesTest, LinesOfRandomBytesAsByteByByte) {
+  const auto plain = [](const std::string& bytes) {
+    Lines lines;
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] != '\x1a') {
+      std::string line;
+      bool after_line_feed = false;
+      for (; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0') continue;
+        if (c == '\x1a') break;
+        if (c == '\r' && !after_line_feed) {
+          ++i;
+          if (i < bytes.size() && bytes[i] == '\n') ++i;
+          break;
+        }
+        line += c;
+        after_line_feed = c == '\n';
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  std::mt19937 random(17);
+  const char alphabet[] = {'a', 'b', ' ', '1', '\0', '\n', '\r', '\x1a', '\x80', '\xff'};
+  for (int n = 0; n < 300; ++n) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) {
+      // Mostly ordinary bytes, so that runs of them cross eight-byte words.
+      const unsigned pick = random() % 40;
+      bytes += pick < std::size(alphabet) ? alphabet[pick] : static_cast<char>('c' + pick % 20);
+    }
+    EXPECT_EQ(ReadLines(bytes), plain(bytes)) << testing::PrintToString(bytes);
+  }
 }
 
 TEST_F(FilesTest, AtEndOfFileLooksWithoutTaking) {

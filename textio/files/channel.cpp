@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -145,9 +146,14 @@ int ChannelTarget::Column() const { return file_.column; }
 
 void ChannelTarget::Write(std::string_view text) {
   CheckOutput(file_);
-  for (char c : text) {
-    file_.column = ChannelColumnAfter(file_.column, static_cast<unsigned char>(c));
-    file_.output[file_.count++] = c;
+  // As much as the buffer holds at a time, the column brought up to the end
+  // of each piece before the buffer is written, as byte by byte.
+  while (!text.empty()) {
+    const std::size_t piece = std::min(text.size(), kOutputBufferSize - file_.count);
+    file_.column = ChannelColumnAfter(file_.column, text.substr(0, piece));
+    std::memcpy(file_.output.data() + file_.count, text.data(), piece);
+    file_.count += piece;
+    text.remove_prefix(piece);
     if (file_.count == kOutputBufferSize) FlushOutput(file_);
   }
 }

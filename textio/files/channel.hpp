@@ -33,6 +33,17 @@ inline std::uint8_t ChannelColumnAfter(std::uint8_t column, unsigned char byte) 
   return byte >= 32 ? static_cast<std::uint8_t>(column + 1) : column;
 }
 
+// The same after every byte of `text`: the bytes from 32 up after its last
+// carriage return (or after `column` when it has none), in eight bits.
+inline std::uint8_t ChannelColumnAfter(std::uint8_t column, std::string_view text) {
+  const std::size_t last_return = text.rfind('\r');
+  unsigned count = last_return == std::string_view::npos ? column : 0;
+  for (std::size_t i = last_return == std::string_view::npos ? 0 : last_return + 1; i < text.size(); ++i) {
+    count += static_cast<unsigned char>(text[i]) >= 32 ? 1 : 0;
+  }
+  return static_cast<std::uint8_t>(count);
+}
+
 // The output statements' view of an output channel.
 class ChannelTarget final : public Target {
  public:

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "textio/files/channel.hpp"
 #include "textio/files/filename.hpp"
@@ -100,6 +103,28 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
   return special;
 }();
 
+// The first byte in [p, end) that a line treats specially, or end: eight
+// bytes at a time, each tested for the four special values at once (a word
+// holds one of them where a byte of it XOR the value is zero).
+const unsigned char* FindSpecial(const unsigned char* p, const unsigned char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  // The lowest byte of v that is zero, exactly: the carries of the
+  // subtraction reach only bytes above a zero one.
+  const auto zeros = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // Byte i of the line as byte i of the word, on either byte order.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t found = zeros(word) | zeros(word ^ kOnes * '\n') | zeros(word ^ kOnes * '\r') |
+                                zeros(word ^ kOnes * 0x1A);
+    if (found != 0) return p + std::countr_zero(found) / 8;
+    p += 8;
+  }
+  while (p < end && !kSpecialBytes[*p]) ++p;
+  return p;
+}
+
 }  // namespace
 
 void OpenInput(std::string_view name, int channel) {
@@ -166,8 +191,7 @@ void ReadRecord(int channel, std::string& line) {
       // Copy the whole run of ordinary bytes at once: linear in the line.
       const unsigned char* run = file.input.get() + file.pos;
       const unsigned char* end = file.input.get() + file.fill;
-      const unsigned char* stop =
-          std::find_if(run, end, [](unsigned char c) { return kSpecialBytes[c]; });
+      const unsigned char* stop = FindSpecial(run, end);
       built.Append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(stop - run));
       file.pos += static_cast<std::size_t>(stop - run);
       after_line_feed = false;

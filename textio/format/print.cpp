@@ -35,7 +35,9 @@ Print& Print::Single(SINGLE value, ItemEnd end) {
   if (template_) {
     template_->WriteNumber(target_, ExpandSingle(value));
   } else {
-    WriteFree(FreeFormat(value) + ' ');
+    NumberText text = FreeFormatText(value);
+    text.Append(' ');
+    WriteFree(text.view());
   }
   End(end);
   return *this;
@@ -79,7 +81,9 @@ void Print::End(ItemEnd end) {
   const int width = target_.Width();
   const int pad = kZoneWidth - column % kZoneWidth;
   if (width == kUnlimitedWidth || width - column >= pad + kZoneWidth) {
-    target_.Write(std::string(static_cast<std::size_t>(pad), ' '));
+    constexpr std::string_view kZoneOfBlanks = "              ";
+    static_assert(kZoneOfBlanks.size() == kZoneWidth);
+    target_.Write(kZoneOfBlanks.substr(0, static_cast<std::size_t>(pad)));
   } else if (column != 0) {
     target_.LineEnd();
   }

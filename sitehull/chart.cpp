@@ -63,7 +63,9 @@ double Largest(const std::vector<ChartYear>& years, const Column& column, Value 
 struct ValueAxis {
   ValueTicks ticks;
   double top, height;
-  double Y(double value) const { return top + height * (1 - value / ticks.top); }
+  // Values outside the axis (a negative share, which a degenerate total
+  // gives) are drawn at its ends, inside the plot.
+  double Y(double value) const { return top + height * (1 - std::clamp(value / ticks.top, 0.0, 1.0)); }
 };
 
 // A step line over the columns, broken where a column has no value.

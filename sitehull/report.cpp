@@ -182,8 +182,8 @@ void ReportWriter::AddPanel(const YearView& year) {
   draw.Shape(panel_map_, year.shape, 1.2);
   if (year.legacy_hull_differs) draw.TrueHull(panel_map_, year.exact_shape, 1.2);
   draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
-  group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br>" +
-            XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br>" +
+  group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br/>" +
+            XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br/>" +
             RuleText(year.rule) + (year.legacy_hull_differs ? "; the true hull dashed" : "") +
             "</figcaption></figure>\n";
 }
@@ -204,9 +204,9 @@ void ReportWriter::CloseGroup() {
 
 void ReportWriter::WriteHead() {
   std::string& text = out_.text();
-  text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\">\n<title>" +
+  text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+          "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\"/>\n<title>" +
           XmlText(title_) + ": fire areas by year</title>\n<style>";
   text += kStyle;
   // Numbers line up on the right.
@@ -304,9 +304,10 @@ void ReportWriter::End() {
     out_.text() += "</g></defs></svg>\n";
   }
   groups_.CopyTo(out_);
-  out_.text() += "</section>\n<script>";
+  // In a character data section, so that the page is well-formed XML too.
+  out_.text() += "</section>\n<script>//<![CDATA[";
   out_.text() += kScript;
-  out_.text() += "</script>\n</body>\n</html>\n";
+  out_.text() += "//]]></script>\n</body>\n</html>\n";
 }
 
 std::unique_ptr<YearSink> MakeReportWriter(const SinkContext& context) {

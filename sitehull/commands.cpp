@@ -1,5 +1,7 @@
 #include "sitehull/commands.hpp"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "sitehull/chart.hpp"
@@ -30,11 +32,21 @@ bool NamesALayer(const std::string& input) {
   return false;
 }
 
+// Whether GDAL may look into `input`: a regular file or a directory (a
+// folder of Shapefiles). A pipe or a device is never probed, since what a
+// probe reads from it would be gone for the site-file reader.
+bool MayBeALayer(const std::string& input) {
+  struct stat status;
+  return input != "-" && ::stat(input.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+}
+
 // The input: a point layer when GDAL reads it as one, a site file
 // otherwise (and always standard input). The layer's options name nothing
 // in a site file, so they are refused for one.
 std::unique_ptr<SiteSource> OpenInput(const std::string& input, const OptionValues& options) {
-  if (input != "-" && (IsVectorDataset(input) || NamesALayer(input))) return OpenPointLayerSource(input, options);
+  if (input != "-" && (NamesALayer(input) || (MayBeALayer(input) && IsVectorDataset(input)))) {
+    return OpenPointLayerSource(input, options);
+  }
   for (const char* layer_only : {"--layer", "--year-field", "--site-field", "--x-field", "--y-field", "--skip-invalid"}) {
     if (options.Find(layer_only)) {
       throw OptionError{std::string(layer_only) + " is for a point layer; " +

@@ -141,7 +141,7 @@ void Chart::Add(const YearView& year) {
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;
   kept.exact_area = static_cast<float>(year.exact_area);
-  kept.share_percent = static_cast<float>(rules_.Percent(year.share));
+  kept.share_percent = year.share ? static_cast<float>(rules_.Percent(*year.share)) : 0.0f;
   kept.fires = static_cast<std::int32_t>(std::min<std::int64_t>(year.fires, INT32_MAX));
   years_.push_back(std::move(kept));
 }

@@ -121,6 +121,7 @@ struct CellText {
   void operator()(float number) const { AppendFloat(text, number); }
   void operator()(double number) const { AppendDouble(text, number); }
   void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const {}
 };
 
 }  // namespace
@@ -246,7 +247,7 @@ void ReportWriter::WriteMap() {
   const Extent extent = ExtentOf(sites_);
   const MapFrame map{extent, FitScale(extent, 760, 480), 12, 12};
   const std::vector<MapDot> dots = DotsOf(map, sites_);
-  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds());
+  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds(), {ScaleBarBox(map, rules_.coordinate_unit)});
   const auto left_out = std::count_if(labels.begin(), labels.end(), [](const SiteLabel& l) { return !l.placed; });
   text += "<section id=\"map\">\n<h2>The sites</h2>\n";
   SvgMarkup svg(text);

@@ -112,17 +112,18 @@ std::size_t FilteredWrap(std::span<Point> work, std::size_t n, std::size_t k, Po
     const Point origin = work[m];
     const Point* const candidates = work.data() + m + 1;
     const std::size_t count = sentinel - m;
-    const std::size_t unsettled = filter.estimate(origin, candidates, count, theta);
+    std::size_t chosen;
+    const std::size_t unsettled = filter.estimate(origin, candidates, count, a, theta, &chosen);
     if (unsettled != 0) {
       for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(theta[i])) theta[i] = PseudoAngle(origin, candidates[i]);
       }
+      chosen = filter.select(theta, count, a);
     }
     if (tally != nullptr) {
       tally->settled += count - unsettled;
       tally->exact += unsettled;
     }
-    const std::size_t chosen = filter.select(theta, count, a);
     if (chosen == count) break;
     k = m + 1 + chosen;
     a = theta[chosen];

@@ -34,7 +34,7 @@ void BM_Table(benchmark::State& state, Layout layout, bool true_hull) {
     const auto source = sitehull::OpenSiteFileSource(file.string());
     sitehull::Output out("/dev/null", std::nullopt);
     sitehull::CsvWriter writer(out, rules, sitehull::CellPolicy::kSafe);
-    sitehull::EvaluateYears(*source, rules, writer, true_hull);
+    sitehull::EvaluateYears(*source, rules, writer, nullptr, true_hull);
     out.Commit();
     const double run = std::chrono::duration<double>(bench::Clock::now() - start).count();
     state.SetIterationTime(run);

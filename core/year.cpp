@@ -47,7 +47,7 @@ SINGLE EvaluateYear(std::span<Point> work, std::size_t k, Point& scratch, const 
     out.rule = year_area == area ? YearRule::kHull : YearRule::kHullMinimum;
     return year_area;
   }
-  out.rule = k == 1 ? YearRule::kSingle : k == 2 ? YearRule::kStrip : YearRule::kNone;
+  out.rule = k == 1 ? YearRule::kSingle : YearRule::kNone;
   if (k == 1) return params.area_for_one;
   if (k == 2) {
     const Ext dx = Load(work[0].x) - Load(work[1].x);
@@ -55,7 +55,9 @@ SINGLE EvaluateYear(std::span<Point> work, std::size_t k, Point& scratch, const 
     const Ext distance = SquareRoot(dx * dx + dy * dy);
     const SINGLE area =
         Store(Divide(distance * Load(params.factor_for_two), params.unit_divisor));
-    return AtLeast(area, params.minimum_for_two);
+    const SINGLE year_area = AtLeast(area, params.minimum_for_two);
+    out.rule = year_area == area ? YearRule::kStrip : YearRule::kStripMinimum;
+    return year_area;
   }
   return 0.0f;
 }

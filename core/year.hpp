@@ -21,7 +21,7 @@ struct YearParams {
 };
 
 // Which rule gave a year its area, and the vertices behind it.
-enum class YearRule { kNone, kSingle, kStrip, kHull, kHullMinimum };
+enum class YearRule { kNone, kSingle, kStrip, kStripMinimum, kHull, kHullMinimum };
 struct YearOutcome {
   YearRule rule = YearRule::kNone;
   // Hull vertices M (k >= 3), else k: 0, 1 or 2. Wide: a layer's year can
@@ -47,8 +47,8 @@ SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const Yea
 //   k = 0:  0.
 // May reorder work[0..k-1] and overwrite work[k]; for k >= 3 the hull's
 // vertices then stand in work[0..M-1]. Errors as TotalArea. When `outcome` is
-// given it receives the rule taken (kHullMinimum: the hull area was raised to
-// minimum_for_three) and the vertex count.
+// given it receives the rule taken (kStripMinimum, kHullMinimum: the area was
+// raised to minimum_for_two or minimum_for_three) and the vertex count.
 SINGLE EvaluateYear(std::span<Point> work, std::size_t k, Point& scratch, const YearParams& params,
                     YearOutcome* outcome = nullptr);
 

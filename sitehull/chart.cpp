@@ -63,7 +63,9 @@ double Largest(const std::vector<ChartYear>& years, const Column& column, Value 
 struct ValueAxis {
   ValueTicks ticks;
   double top, height;
-  double Y(double value) const { return top + height * (1 - value / ticks.top); }
+  // Values outside the axis (a negative share, which a degenerate total
+  // gives) are drawn at its ends, inside the plot.
+  double Y(double value) const { return top + height * (1 - std::clamp(value / ticks.top, 0.0, 1.0)); }
 };
 
 // A step line over the columns, broken where a column has no value.
@@ -139,7 +141,7 @@ void Chart::Add(const YearView& year) {
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;
   kept.exact_area = static_cast<float>(year.exact_area);
-  kept.share_percent = static_cast<float>(rules_.Percent(year.share));
+  kept.share_percent = year.share ? static_cast<float>(rules_.Percent(*year.share)) : 0.0f;
   kept.fires = static_cast<std::int32_t>(std::min<std::int64_t>(year.fires, INT32_MAX));
   years_.push_back(std::move(kept));
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "sitehull/commands.hpp"
+#include "sitehull/checks.hpp"
 #include "sitehull/evaluate.hpp"
+#include "sitehull/findings.hpp"
 #include "sitehull/files.hpp"
 #include "sitehull/message.hpp"
 #include "sitehull/plane.hpp"
@@ -35,6 +37,7 @@ struct CommonOptions {
   RuleSet rules = RuleSet::kPatchsum;
   Unit unit = Unit::kFeet;
   bool unit_given = false;
+  bool quiet = false;
 };
 
 // A bad combination of options that the parser itself does not see.
@@ -109,6 +112,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
                     options.unit = unit;
                     options.unit_given = true;
                   });
+  command.add_flag("-q,--quiet", options.quiet,
+                   "No warnings of the slips in the site file and of legacy numbers that are not the true ones");
 }
 
 // A command's own options, from its row, into `values`; a choice starts at
@@ -179,7 +184,10 @@ Plane PlaneOfInput(const SiteSource& source, const CommonOptions& options, const
   return plane;
 }
 
-void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
+// Evaluates the input into the command's output, with the checks beside it:
+// their findings are warnings (none with --quiet), or the output itself.
+// Returns the exit status.
+int Evaluate(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
   // Compared before anything is read: the output must not feed the input.
   Output out(options.output, InputFile(options.input));
   const std::unique_ptr<SiteSource> source = row.source(options.input, values);
@@ -188,9 +196,35 @@ void Evaluate(const CommandRow& row, const CommonOptions& options, const OptionV
   Rules rules = MakeRules(row.areas ? options.rules : RuleSet::kHulrep, plane.unit);
   rules.coordinate_unit = plane.unit_name;
   const std::string title = options.input == "-" ? "standard input" : options.input;
-  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values, plane});
-  EvaluateYears(*source, rules, *sink);
+  const std::unique_ptr<YearSink> sink = row.sink(SinkContext{out, rules, title, values, plane, options.input});
+  FindingWarnings warnings(options.input);
+  CountedFindings counted;
+  Findings* const listed = sink->OwnFindings();
+  Findings& findings = options.quiet ? static_cast<Findings&>(counted) : listed ? *listed : warnings;
+  off_t start = 0;
+  const int text = source->TextDescriptor(start);
+  CheckingSink checking(*sink, findings, rules,
+                        text < 0 ? nullptr
+                                 : std::make_unique<TextChecks>(text, start, ShellFileName(options.input, "FILE"),
+                                                                findings));
+  try {
+    EvaluateYears(*source, rules, checking, &findings);
+  } catch (const SiteFileError& error) {
+    // What the text shows explains many a fault (a comma between the
+    // coordinates gives sites on one line): told first.
+    checking.Abandon();
+    warnings.End();
+    if (listed == nullptr) throw;
+    const std::size_t cut = error.message.find("; ");
+    const bool split = cut != std::string::npos;
+    findings.Add({error.line, split ? error.message.substr(0, cut) : error.message,
+                  split ? error.message.substr(cut + 2) : "no numbers can be given for the file"});
+    out.Commit();
+    return kExitBadFile;
+  }
   out.Commit();
+  warnings.End();
+  return listed != nullptr && findings.count() > 0 ? kExitBadFile : kExitOk;
 }
 
 int Fail(int status, const std::string& message) {
@@ -282,7 +316,7 @@ int RunCommand(int argc, char** argv) {
   }
   try {
     Check(options, rows[chosen].areas);
-    Evaluate(rows[chosen], options, values[chosen]);
+    return Evaluate(rows[chosen], options, values[chosen]);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
   } catch (const OptionError& error) {

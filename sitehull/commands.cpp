@@ -1,8 +1,11 @@
 #include "sitehull/commands.hpp"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "sitehull/chart.hpp"
+#include "sitehull/checks.hpp"
 #include "sitehull/csv.hpp"
 #include "sitehull/geojson.hpp"
 #include "sitehull/gpkg.hpp"
@@ -30,22 +33,42 @@ bool NamesALayer(const std::string& input) {
   return false;
 }
 
+// Whether GDAL may look into `input`: a regular file or a directory (a
+// folder of Shapefiles). A pipe or a device is never probed, since what a
+// probe reads from it would be gone for the site-file reader.
+bool MayBeALayer(const std::string& input) {
+  struct stat status;
+  return input != "-" && ::stat(input.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+}
+
 // The input: a point layer when GDAL reads it as one, a site file
 // otherwise (and always standard input). The layer's options name nothing
 // in a site file, so they are refused for one.
-std::unique_ptr<SiteSource> OpenInput(const std::string& input, const OptionValues& options) {
-  if (input != "-" && (IsVectorDataset(input) || NamesALayer(input))) return OpenPointLayerSource(input, options);
+// With `copy_stream`, a site file from a pipe is read whole first, so that
+// its text can be checked too.
+std::unique_ptr<SiteSource> OpenInputFor(const std::string& input, const OptionValues& options, bool copy_stream) {
+  if (input != "-" && (NamesALayer(input) || (MayBeALayer(input) && IsVectorDataset(input)))) {
+    return OpenPointLayerSource(input, options);
+  }
   for (const char* layer_only : {"--layer", "--year-field", "--site-field", "--x-field", "--y-field", "--skip-invalid"}) {
     if (options.Find(layer_only)) {
       throw OptionError{std::string(layer_only) + " is for a point layer; " +
                         (input == "-" ? std::string("standard input") : input) + " is read as a site file"};
     }
   }
-  std::unique_ptr<SiteSource> source = OpenSiteFileSource(input);
+  std::unique_ptr<SiteSource> source = OpenSiteFileSource(input, copy_stream);
   if (const auto years = options.Find("--years")) {
     source = std::make_unique<YearFilterSource>(std::move(source), *ParseYearRange(*years));
   }
   return source;
+}
+
+std::unique_ptr<SiteSource> OpenInput(const std::string& input, const OptionValues& options) {
+  return OpenInputFor(input, options, false);
+}
+
+std::unique_ptr<SiteSource> OpenCheckedInput(const std::string& input, const OptionValues& options) {
+  return OpenInputFor(input, options, true);
 }
 
 // Every command reads its input with the layer's options beside its own.
@@ -53,6 +76,12 @@ std::vector<OptionSpec> WithInputOptions(std::vector<OptionSpec> own) {
   const auto& input = LayerOptionSpecs();
   own.insert(own.end(), input.begin(), input.end());
   return own;
+}
+
+// A site file whose text is checked whatever it comes from: a pipe's is
+// read whole first, so that it can be read twice.
+std::unique_ptr<SiteSource> CheckedSiteFile(const std::string& input, const OptionValues&) {
+  return OpenSiteFileSource(input, true);
 }
 
 // The table in the form --format names.
@@ -99,6 +128,10 @@ const std::vector<CommandRow>& Commands() {
        WithInputOptions({}), OpenInput, MakeReportWriter},
       {"import", "The input as a site file that patchsum and hulrep read", WithInputOptions({}), OpenInput,
        MakeSiteFileWriter, false},
+      {"check",
+       "The slips in a site file or layer and where the legacy numbers are not the true ones,\n"
+       "one line each (exit status 1 when there are any)",
+       WithInputOptions({}), OpenCheckedInput, MakeFindingListSink},
   };
   return kCommands;
 }

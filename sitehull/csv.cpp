@@ -16,6 +16,7 @@ struct CsvValue {
   void operator()(float number) const { AppendFloat(text, number); }
   void operator()(double number) const { AppendDouble(text, number); }
   void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const {}
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "core/hull.hpp"
 #include "core/year.hpp"
 #include "sitehull/exact_hull.hpp"
+#include "sitehull/findings.hpp"
+#include "sitehull/message.hpp"
 #include "sitehull/legacy_hull.hpp"
 #include "textio/run/runerror.hpp"
 
@@ -22,9 +24,9 @@ std::span<Point> Load(std::span<const Point> points, std::vector<Point>& work) {
   return work;
 }
 
-std::string ShareErrorText(int number) {
+std::string NoShareText(int number) {
   if (number == err::kDivisionByZero || number == err::kOverflow) {
-    return "no share: the total area is 0 (fewer than three sites, or all on one line)";
+    return "the total area is 0, or too close to 0 for the share (fewer than three sites, or all on one line)";
   }
   return std::string(textio::ErrorMessage(number));
 }
@@ -62,6 +64,7 @@ class TrueHulls {
   }
   double area() const { return area_; }
   std::span<const WrittenPoint> shape() const { return shape_; }
+  std::span<const WrittenPoint> sites() const { return written_; }
   // Whether the wrapping's vertices `legacy` trace another outline.
   bool Differs(std::span<const Point> legacy) const { return LegacyHullDiffers(legacy, truth_); }
 
@@ -88,7 +91,7 @@ class TrueHulls {
 
 }  // namespace
 
-void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, bool true_hull) {
+void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, Findings* findings, bool true_hull) {
   const std::span<const Point> sites = source.Sites();
   std::vector<Point> work, total_hull;
   Point scratch;
@@ -107,30 +110,38 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, bool 
     truth.SetSites(sites, source.SitesAsWritten());
     truth.BuildTotal(rules.exact_ratio);
   }
-  sink.Sites(SiteSet{sites, total_hull, total_area, truth.area(), truth.shape()});
+  sink.Sites(SiteSet{sites, total_hull, total_area, truth.area(), truth.shape(), truth.sites()});
 
   YearRecord record;
   std::vector<Point> shape;
+  bool told_no_share = false;
   while (source.NextYear(record)) {
     YearView view;
     view.line = record.line;
     view.year = record.label;
     view.fires = static_cast<std::int64_t>(record.flagged.size());
     view.flagged = record.flagged;
-    bool share_stage = false;
     try {
       core::YearOutcome outcome;
       view.area = core::EvaluateYear(Load(record.flagged, work), record.flagged.size(), scratch, rules.params,
                                      &outcome);
-      share_stage = true;
-      view.share = rules.Share(view.area, total_area);
       view.rule = outcome.rule;
       view.vertices = outcome.vertices;
       shape.assign(work.begin(), work.begin() + outcome.vertices);
     } catch (const RunErrorRaised& error) {
-      throw SiteFileError{record.line, "year record " + std::string(record.label) + ": " +
-                                           (share_stage ? ShareErrorText(error.number)
-                                                        : std::string(textio::ErrorMessage(error.number)))};
+      throw SiteFileError{record.line,
+                          "year record " + std::string(record.label) + ": " + std::string(textio::ErrorMessage(error.number))};
+    }
+    try {
+      view.share = rules.Share(view.area, total_area);
+    } catch (const RunErrorRaised& error) {
+      // Every area is there; only the share cannot be formed. It is left
+      // empty, and said once.
+      if (!told_no_share && findings != nullptr) {
+        findings->Add({record.line, "year record " + Printable(record.label) + " has no share: " + NoShareText(error.number),
+                       "its share is left empty, and so is every other year's that has none"});
+      }
+      told_no_share = true;
     }
     view.shape = shape;
     if (true_hull) {

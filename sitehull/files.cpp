@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sitehull/spool.hpp"
 #include "textio/files/files.hpp"
 #include "textio/run/runerror.hpp"
 #include "textio/run/stopsignal.hpp"
@@ -41,25 +42,61 @@ std::string TemporaryDirectory() {
   return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
 }
 
+// The rest of `fd` (a pipe, a terminal) copied into a nameless temporary
+// file, at its start.
+int CopiedToTemporary(int fd, const std::string& name) {
+  Spool copy;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = textio::sys::Read(fd, block, sizeof block);
+    if (n < 0) throw SystemError(name, errno);
+    if (n == 0) break;
+    copy.text().append(block, static_cast<std::size_t>(n));
+    copy.Spill();
+  }
+  return copy.Release();
+}
+
 }  // namespace
 
-void OpenSiteFile(const std::string& name, int channel) {
+InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream) {
   int fd = STDIN_FILENO;
   if (name != "-") {
     fd = textio::sys::Open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw SystemError(name, errno);
   }
+  const auto close_own = [&] {
+    if (fd != STDIN_FILENO) ::close(fd);
+  };
   struct stat status;
   if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    if (fd != STDIN_FILENO) ::close(fd);
+    close_own();
     throw SystemError(name, EISDIR);
+  }
+  InputBytes bytes;
+  try {
+    if (!S_ISREG(status.st_mode) && copy_stream) {
+      const int copy = CopiedToTemporary(fd, name);
+      close_own();
+      fd = copy;
+    }
+    if (S_ISREG(status.st_mode) || copy_stream) {
+      bytes.start = ::lseek(fd, 0, SEEK_CUR);
+      bytes.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      if (bytes.start < 0 || bytes.fd < 0) throw SystemError(name, errno);
+    }
+  } catch (...) {
+    close_own();
+    throw;
   }
   try {
     textio::OpenInputDescriptor(fd, name, channel);
   } catch (const textio::RunErrorRaised& error) {
-    if (fd != STDIN_FILENO) ::close(fd);
+    close_own();
+    if (bytes.fd >= 0) ::close(bytes.fd);
     throw FileError{name, std::string(textio::ErrorMessage(error.number))};
   }
+  return bytes;
 }
 
 std::optional<struct stat> InputFile(const std::string& name) {

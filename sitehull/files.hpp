@@ -23,10 +23,21 @@ struct FileError {
 // The output would write the input it reads.
 struct OutputIsInput {};
 
+// The bytes of an input as they are, for the checks of its text: a
+// descriptor of its own, read with pread from `start`.
+struct InputBytes {
+  int fd = -1;
+  off_t start = 0;
+};
+
 // Opens the site file `name` exactly as given (no name rules, no case
 // changes), or standard input for "-", as input channel `channel` of the
-// site-file reader. Throws FileError.
-void OpenSiteFile(const std::string& name, int channel);
+// site-file reader, and returns its bytes for the checks (the caller closes
+// that descriptor). An input that cannot be read twice (a pipe, a terminal)
+// has none, so that the reading goes on as the input comes; unless
+// `copy_stream`, where it is first copied whole into a temporary file
+// without a name, which both read. Throws FileError.
+InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream = false);
 
 // The file the input `name` is ("-": standard input), for the comparison
 // with the output; none when it cannot be told.

@@ -54,6 +54,7 @@ struct FieldType {
   Kind operator()(float) const { return {OFTReal}; }
   Kind operator()(double) const { return {OFTReal}; }
   Kind operator()(bool) const { return {OFTInteger, OFSTBoolean}; }
+  Kind operator()(std::monostate) const { return {OFTReal}; }  // a share that is not there
 };
 
 struct FieldValue {
@@ -64,6 +65,7 @@ struct FieldValue {
   void operator()(float number) const { feature.SetField(index, static_cast<double>(number)); }
   void operator()(double number) const { feature.SetField(index, number); }
   void operator()(bool flag) const { feature.SetField(index, flag ? 1 : 0); }
+  void operator()(std::monostate) const { feature.SetFieldNull(index); }
 };
 
 OGRPoint PointOf(const Point& p) { return OGRPoint(p.x, p.y); }

@@ -96,14 +96,39 @@ void MapDrawing::TrueHull(const MapFrame& map, std::span<const WrittenPoint> sha
   DashedOutline(svg_, map, shape, kTrueHull, weight);
 }
 
-void MapDrawing::ScaleBar(const MapFrame& map, std::string_view unit) {
+namespace {
+
+// The scale bar's place: a round length in the plane's unit, about a fifth
+// of the map's width, at its lower left.
+struct ScaleBarPlace {
+  double length, x, y, width;
+};
+
+ScaleBarPlace PlaceScaleBar(const MapFrame& map) {
   const double target = map.extent.width / 5;
   const double base = std::pow(10.0, std::floor(std::log10(target)));
   const double length = 5 * base <= target ? 5 * base : 2 * base <= target ? 2 * base : base;
-  const double x = map.left + 12, y = map.top + map.Height() - 12, w = length * map.scale;
-  svg_.Path("M" + Px(x) + ',' + Px(y - 5) + "V" + Px(y) + "H" + Px(x + w) + "V" + Px(y - 5),
+  return ScaleBarPlace{length, map.left + 12, map.top + map.Height() - 12, length * map.scale};
+}
+
+std::string ScaleBarText(const ScaleBarPlace& bar, std::string_view unit) {
+  return FixedText(bar.length, 0) + ' ' + std::string(unit);
+}
+
+}  // namespace
+
+Box ScaleBarBox(const MapFrame& map, std::string_view unit) {
+  const ScaleBarPlace bar = PlaceScaleBar(map);
+  const double width = std::max(bar.width, TextWidth(ScaleBarText(bar, unit), 11));
+  return Box{bar.x - 2, bar.y - 8 - 11, bar.x + width + 2, bar.y + 2};
+}
+
+void MapDrawing::ScaleBar(const MapFrame& map, std::string_view unit) {
+  const ScaleBarPlace bar = PlaceScaleBar(map);
+  svg_.Path("M" + Px(bar.x) + ',' + Px(bar.y - 5) + "V" + Px(bar.y) + "H" + Px(bar.x + bar.width) + "V" +
+                Px(bar.y - 5),
             " fill=\"none\" stroke=\"#333\" stroke-width=\"1.5\"");
-  svg_.Text(x, y - 8, 11, FixedText(length, 0) + ' ' + std::string(unit));
+  svg_.Text(bar.x, bar.y - 8, 11, ScaleBarText(bar, unit));
 }
 
 void MapDrawing::SiteNumbers(const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels, double size) {

@@ -49,6 +49,9 @@ double FitScale(const Extent& extent, double box_width, double box_height);
 // The sites as dots on `map`, for placing their numbers.
 std::vector<MapDot> DotsOf(const MapFrame& map, std::span<const Point> sites);
 
+// Where ScaleBar draws on `map`, so that site numbers keep off it.
+Box ScaleBarBox(const MapFrame& map, std::string_view unit);
+
 class MapDrawing {
  public:
   explicit MapDrawing(SvgMarkup& svg) : svg_(svg) {}

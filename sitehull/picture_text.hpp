@@ -7,6 +7,8 @@
 
 #include "core/year.hpp"
 #include "sitehull/rules.hpp"
+#include <optional>
+
 #include "sitehull/source.hpp"
 
 namespace sitehull {
@@ -14,13 +16,15 @@ namespace sitehull {
 // "163.57 acres"; with `grouped`, thousands set apart: "88,905.44 acres".
 std::string AreaText(double area, const Rules& rules, bool grouped = false);
 
-// "1.8%"; a share too small for one decimal is still not none: "<0.1%".
-std::string PercentText(SINGLE share, const Rules& rules);
+// "1.8%"; a share too small for one decimal is still not none: "<0.1%";
+// "no share" where the total gives none.
+std::string PercentText(std::optional<SINGLE> share, const Rules& rules);
 
 // "1 fire", "4 fires".
 std::string FiresText(std::int64_t fires);
 
-// "no fires", "one site", "strip", "hull", "hull, raised to the minimum".
+// "no fires", "one site", "strip", "strip, raised to the minimum", "hull",
+// "hull, raised to the minimum".
 std::string RuleText(core::YearRule rule);
 
 }  // namespace sitehull

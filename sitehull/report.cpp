@@ -121,6 +121,7 @@ struct CellText {
   void operator()(float number) const { AppendFloat(text, number); }
   void operator()(double number) const { AppendDouble(text, number); }
   void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const {}
 };
 
 }  // namespace
@@ -182,8 +183,8 @@ void ReportWriter::AddPanel(const YearView& year) {
   draw.Shape(panel_map_, year.shape, 1.2);
   if (year.legacy_hull_differs) draw.TrueHull(panel_map_, year.exact_shape, 1.2);
   draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
-  group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br>" +
-            XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br>" +
+  group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br/>" +
+            XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br/>" +
             RuleText(year.rule) + (year.legacy_hull_differs ? "; the true hull dashed" : "") +
             "</figcaption></figure>\n";
 }
@@ -204,9 +205,9 @@ void ReportWriter::CloseGroup() {
 
 void ReportWriter::WriteHead() {
   std::string& text = out_.text();
-  text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\">\n<title>" +
+  text += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+          "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\"/>\n<title>" +
           XmlText(title_) + ": fire areas by year</title>\n<style>";
   text += kStyle;
   // Numbers line up on the right.
@@ -246,7 +247,7 @@ void ReportWriter::WriteMap() {
   const Extent extent = ExtentOf(sites_);
   const MapFrame map{extent, FitScale(extent, 760, 480), 12, 12};
   const std::vector<MapDot> dots = DotsOf(map, sites_);
-  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds());
+  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds(), {ScaleBarBox(map, rules_.coordinate_unit)});
   const auto left_out = std::count_if(labels.begin(), labels.end(), [](const SiteLabel& l) { return !l.placed; });
   text += "<section id=\"map\">\n<h2>The sites</h2>\n";
   SvgMarkup svg(text);
@@ -304,9 +305,10 @@ void ReportWriter::End() {
     out_.text() += "</g></defs></svg>\n";
   }
   groups_.CopyTo(out_);
-  out_.text() += "</section>\n<script>";
+  // In a character data section, so that the page is well-formed XML too.
+  out_.text() += "</section>\n<script>//<![CDATA[";
   out_.text() += kScript;
-  out_.text() += "</script>\n</body>\n</html>\n";
+  out_.text() += "//]]></script>\n</body>\n</html>\n";
 }
 
 std::unique_ptr<YearSink> MakeReportWriter(const SinkContext& context) {

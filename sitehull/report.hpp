@@ -7,7 +7,8 @@
 // of `sitehull table` (sorted by a click on a heading, with a few lines of
 // script; plain HTML without it), and every year's map in groups by decade,
 // each group closed until it is opened, so a browser draws a decade's maps
-// only then. A print style sheet gives the page legibly on paper.
+// only then. A print style sheet gives the page legibly on paper. The page
+// is well-formed XML as well, for the tools that read that.
 //
 // The table's rows and the years' maps are set aside in nameless
 // temporary files as the years come, and the chart keeps a few numbers a

@@ -50,6 +50,7 @@ std::string_view RuleName(core::YearRule rule) {
     case core::YearRule::kNone: return "none";
     case core::YearRule::kSingle: return "single";
     case core::YearRule::kStrip: return "strip";
+    case core::YearRule::kStripMinimum: return "strip-minimum";
     case core::YearRule::kHull: return "hull";
     case core::YearRule::kHullMinimum: return "hull-minimum";
   }

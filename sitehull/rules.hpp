@@ -39,8 +39,8 @@ struct Rules {
 // percent). PATCHSUM takes feet only: callers refuse metres before asking.
 Rules MakeRules(RuleSet set, Unit unit);
 
-// The name of a rule as the outputs write it: none, single, strip, hull,
-// hull-minimum.
+// The name of a rule as the outputs write it: none, single, strip,
+// strip-minimum, hull, hull-minimum.
 std::string_view RuleName(core::YearRule rule);
 
 }  // namespace sitehull

@@ -4,6 +4,7 @@
 // write as they go, so a run of 100,000 years needs no more memory than one
 // of ten.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ struct SiteSet {
   // same unit and its vertices, counterclockwise.
   double exact_total_area = 0;
   std::span<const WrittenPoint> exact_total_hull;
+  // The sites as written, in site order (the stored values widened when the
+  // source has no others).
+  std::span<const WrittenPoint> sites_as_written;
 };
 
 // One evaluated year record; the views are valid during the call only.
@@ -35,7 +39,7 @@ struct YearView {
   std::string_view year;   // its label, field 1 of the record as written
   std::int64_t fires = 0;  // its flagged sites
   SINGLE area = 0;
-  SINGLE share = 0;
+  std::optional<SINGLE> share;  // none when the total area gives no share
   core::YearRule rule = core::YearRule::kNone;
   std::int64_t vertices = 0;
   // What decided the area: the hull's vertices in order, the strip's two
@@ -52,9 +56,14 @@ struct YearView {
   bool legacy_hull_differs = false;
 };
 
+class Findings;
+
 class YearSink {
  public:
   virtual ~YearSink() = default;
+  // The findings of the checks, when they are this output itself (`check`);
+  // null for an output beside which they are warnings.
+  virtual Findings* OwnFindings() { return nullptr; }
   virtual void Sites(const SiteSet& sites) = 0;
   virtual void Year(const YearView& year) = 0;
   virtual void End() {}
@@ -73,6 +82,7 @@ struct SinkContext {
   std::string title;            // the input as a heading names it
   const OptionValues& options;  // the command's own options
   const Plane& plane;           // the coordinates' plane: its system and unit
+  std::string input;            // as named on the command line ("-": standard input)
 };
 
 }  // namespace sitehull

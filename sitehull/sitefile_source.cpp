@@ -1,5 +1,7 @@
 #include "sitehull/sitefile_source.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "sitehull/files.hpp"
@@ -60,10 +62,13 @@ void CopyPoints(const core::PointArray& points, int count, std::vector<Point>& c
 
 }  // namespace
 
-SiteFileSource::SiteFileSource(int channel, std::string file_name)
-    : channel_(channel), file_name_(std::move(file_name)), data_(channel) {}
+SiteFileSource::SiteFileSource(int channel, std::string file_name, InputBytes bytes)
+    : channel_(channel), file_name_(std::move(file_name)), bytes_(bytes), data_(channel) {}
 
-SiteFileSource::~SiteFileSource() { textio::CloseFiles({channel_}); }
+SiteFileSource::~SiteFileSource() {
+  textio::CloseFiles({channel_});
+  if (bytes_.fd >= 0) ::close(bytes_.fd);
+}
 
 std::span<const Point> SiteFileSource::Sites() {
   if (!sites_.empty()) return sites_;
@@ -110,9 +115,9 @@ bool SiteFileSource::NextYear(YearRecord& record) {
   return true;
 }
 
-std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name) {
-  OpenSiteFile(name, kInputChannel);
-  return std::make_unique<SiteFileSource>(kInputChannel, name);
+std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name, bool copy_stream) {
+  const InputBytes bytes = OpenSiteFile(name, kInputChannel, copy_stream);
+  return std::make_unique<SiteFileSource>(kInputChannel, name, bytes);
 }
 
 }  // namespace sitehull

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/sitefile.hpp"
+#include "sitehull/files.hpp"
 #include "sitehull/source.hpp"
 
 namespace sitehull {
@@ -15,7 +16,7 @@ class SiteFileSource final : public SiteSource {
   // Reads the site file open on input channel `channel`, which it closes
   // at the end; `file_name` ("-" for standard input) goes into the hint for
   // a file with the wrong line ends.
-  SiteFileSource(int channel, std::string file_name);
+  SiteFileSource(int channel, std::string file_name, InputBytes bytes = {});
   ~SiteFileSource() override;
   SiteFileSource(const SiteFileSource&) = delete;
   SiteFileSource& operator=(const SiteFileSource&) = delete;
@@ -25,11 +26,16 @@ class SiteFileSource final : public SiteSource {
   // lines ended by a line feed alone.
   std::span<const Point> Sites() override;
   std::span<const WrittenPoint> SitesAsWritten() override { return written_; }
+  int TextDescriptor(off_t& start) const override {
+    start = bytes_.start;
+    return bytes_.fd;
+  }
   bool NextYear(YearRecord& record) override;
 
  private:
   int channel_;
   std::string file_name_;
+  InputBytes bytes_;
   core::SiteData data_;
   std::vector<Point> sites_;
   std::vector<WrittenPoint> written_;
@@ -38,6 +44,6 @@ class SiteFileSource final : public SiteSource {
 };
 
 // Opens the site file `name` (see OpenSiteFile) as a source. Throws FileError.
-std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name);
+std::unique_ptr<SiteSource> OpenSiteFileSource(const std::string& name, bool copy_stream = false);
 
 }  // namespace sitehull

@@ -76,9 +76,11 @@ bool Inside(const Box& box, const Box& frame) {
 
 }  // namespace
 
-std::vector<SiteLabel> PlaceSiteNumbers(const std::vector<MapDot>& dots, double radius, double size, const Box& frame) {
+std::vector<SiteLabel> PlaceSiteNumbers(const std::vector<MapDot>& dots, double radius, double size, const Box& frame,
+                                        const std::vector<Box>& keep_clear) {
   static const std::vector<Offset> kOffsets = Offsets();
   BoxGrid taken(size * 3);
+  for (const Box& box : keep_clear) taken.Add(box);
   for (const MapDot& dot : dots) taken.Add(Box{dot.x - radius, dot.y - radius, dot.x + radius, dot.y + radius});
   std::vector<SiteLabel> labels(dots.size());
   const double height = size * 0.8;  // digits' height above the baseline, with a little room

@@ -30,7 +30,9 @@ struct SiteLabel {
 };
 
 // Places the number i + 1 of every dot (dots of `radius`, numbers in a font
-// of `size`) inside `frame`.
-std::vector<SiteLabel> PlaceSiteNumbers(const std::vector<MapDot>& dots, double radius, double size, const Box& frame);
+// of `size`) inside `frame`, clear of the boxes in `keep_clear` (the scale
+// bar).
+std::vector<SiteLabel> PlaceSiteNumbers(const std::vector<MapDot>& dots, double radius, double size, const Box& frame,
+                                        const std::vector<Box>& keep_clear = {});
 
 }  // namespace sitehull

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "core/arrays.hpp"
 #include "sitehull/plane.hpp"
@@ -46,6 +47,13 @@ class SiteSource {
   // The sites as written, in the order of Sites(), once Sites() has been
   // called; empty when the source has the stored values only.
   virtual std::span<const WrittenPoint> SitesAsWritten() { return {}; }
+  // The input's bytes for the checks of a site file's text (its line ends,
+  // separators, fields), or -1 for a source that is no site file: a
+  // descriptor the source keeps open, read with pread from `start`.
+  virtual int TextDescriptor(off_t& start) const {
+    start = 0;
+    return -1;
+  }
   // The next year record into `record`; false when none is left. Throws
   // SiteFileError.
   virtual bool NextYear(YearRecord& record) = 0;

@@ -40,6 +40,14 @@ void Spool::Flush() {
   text_.clear();
 }
 
+int Spool::Release() {
+  Flush();
+  if (::lseek(fd_, 0, SEEK_SET) != 0) throw SpoolError(directory_, errno);
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
 void Spool::CopyTo(Output& out) {
   Flush();
   if (::lseek(fd_, 0, SEEK_SET) != 0) throw SpoolError(directory_, errno);

@@ -27,6 +27,9 @@ class Spool {
   // Appends everything set aside to `out`, a block at a time. Throws
   // FileError.
   void CopyTo(Output& out);
+  // Everything set aside, written, and the file's descriptor at its start,
+  // which the caller then owns. Throws FileError.
+  int Release();
 
  private:
   static constexpr std::size_t kSpillSize = 1 << 16;

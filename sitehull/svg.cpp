@@ -112,7 +112,7 @@ void SvgWriter::DrawLarge() {
   draw.TrueHull(map, panel.true_hull, 2);
   draw.Dots(map, panel.flagged, 4.5, kFlagged);
   const std::vector<MapDot> dots = DotsOf(map, sites_);
-  draw.SiteNumbers(dots, PlaceSiteNumbers(dots, 4.5, 11, map.Bounds()), 11);
+  draw.SiteNumbers(dots, PlaceSiteNumbers(dots, 4.5, 11, map.Bounds(), {ScaleBarBox(map, rules_.coordinate_unit)}), 11);
   draw.ScaleBar(map, rules_.coordinate_unit);
   svg.End();
 }
@@ -139,7 +139,7 @@ void SvgWriter::DrawPage(bool more) {
   if (overview_scale != labels_scale_) {
     labels_scale_ = overview_scale;
     dots_ = DotsOf(overview, sites_);
-    labels_ = PlaceSiteNumbers(dots_, 3, kNumberSize, overview.Bounds());
+    labels_ = PlaceSiteNumbers(dots_, 3, kNumberSize, overview.Bounds(), {ScaleBarBox(overview, rules_.coordinate_unit)});
   }
   const std::size_t left_out = static_cast<std::size_t>(
       std::count_if(labels_.begin(), labels_.end(), [](const SiteLabel& label) { return !label.placed; }));

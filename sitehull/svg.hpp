@@ -54,7 +54,7 @@ class SvgWriter final : public YearSink {
     std::string year;
     std::int64_t fires;
     SINGLE area;
-    SINGLE share;
+    std::optional<SINGLE> share;
     core::YearRule rule;
     std::vector<Point> shape;
     std::vector<Point> flagged;

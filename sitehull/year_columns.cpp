@@ -13,6 +13,7 @@ struct JsonValue {
   void operator()(float number) const { AppendFloat(text, number); }
   void operator()(double number) const { AppendDouble(text, number); }
   void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const { text += "null"; }
 };
 
 }  // namespace
@@ -21,7 +22,7 @@ std::array<YearValue, kYearColumnCount> YearValues(const YearView& year) {
   return {year.year,
           static_cast<long long>(year.fires),
           year.area,
-          year.share,
+          year.share ? YearValue(*year.share) : YearValue(std::monostate()),
           RuleName(year.rule),
           static_cast<long long>(year.vertices),
           year.exact_area,

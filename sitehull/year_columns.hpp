@@ -15,8 +15,10 @@
 namespace sitehull {
 
 // A text is a CSV field or a JSON string; numbers are written alike, a
-// stored float and a double each in its shortest exact text.
-using YearValue = std::variant<std::string_view, long long, float, double, bool>;
+// stored float and a double each in its shortest exact text; a value that
+// is not there (a share when the total gives none) is an empty CSV field
+// and a JSON null.
+using YearValue = std::variant<std::string_view, long long, float, double, bool, std::monostate>;
 
 inline constexpr std::size_t kYearColumnCount = 9;
 

@@ -15,6 +15,8 @@ class YearFilterSource final : public SiteSource {
   YearFilterSource(std::unique_ptr<SiteSource> source, YearRange years)
       : source_(std::move(source)), years_(years) {}
   std::span<const Point> Sites() override { return source_->Sites(); }
+  std::span<const WrittenPoint> SitesAsWritten() override { return source_->SitesAsWritten(); }
+  int TextDescriptor(off_t& start) const override { return source_->TextDescriptor(start); }
   bool NextYear(YearRecord& record) override {
     while (source_->NextYear(record)) {
       if (years_.Holds(record.label)) return true;

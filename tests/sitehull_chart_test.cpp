@@ -146,7 +146,7 @@ TEST(SitehullChartValues, DrawsTheYearsOfARange) {
   EXPECT_LE(std::stoi(labels.back().content), 2099);
   EXPECT_GT(testing_support::RenderedSpread(dir, "chart.svg"), 5.0);
 
-  const auto none = RunSitehull({"chart", "--years", "3000-3100", "sites.dat"}, dir.path());
+  const auto none = RunSitehull({"chart", "--quiet", "--years", "3000-3100", "sites.dat"}, dir.path());
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "sitehull: sites.dat: no year record in 3000-3100\n");
   for (const std::string bad : {"1990-1980", "19x0", "1990-", ""}) {

@@ -45,7 +45,10 @@ TEST_P(SitehullFailure, SaysWhyOnOneLineAndExits) {
   const auto result = RunSitehull(c.args, dir.path());
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
+  // The message after the warnings of what the checks of the text found.
+  std::size_t at = 0;
+  while (result.err.compare(at, 19, "sitehull: warning: ") == 0) at = result.err.find('\n', at) + 1;
+  EXPECT_EQ(result.err.substr(at, result.err.find('\n', at) - at), c.message);
   if (c.status == 2) {
     EXPECT_THAT(result.err, HasSubstr("\nRun 'sitehull --help' for more information.\n"));
   }
@@ -74,11 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "sitehull: s.dat:100: more than 99 sites"},
         FailureCase{"CoordinateBeyondFloat", "0 0\r\n1E39 5\r\n\r\n1990 1\r\n", {"table", "s.dat"}, 1,
                     "sitehull: s.dat:2: a coordinate beyond the range of a 32-bit float"},
-        // All sites on one line: the core's division of the share fails in
-        // the first year record, which the message names.
-        FailureCase{"ZeroTotal", "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n", {"svg", "s.dat"}, 1,
-                    "sitehull: s.dat:5: year record 1990: no share: the total area is 0 (fewer than three sites, "
-                    "or all on one line)"},
         FailureCase{"NoSuchYear", kWorked, {"svg", "s.dat", "--year", "2050"}, 1,
                     "sitehull: s.dat: no year record has the year 2050"}),
     [](const auto& info) { return info.param.label; });
@@ -87,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadUsage, SitehullFailure,
     ::testing::Values(
         FailureCase{"NoCommand", "", {}, 2, "sitehull: A subcommand is required"},
-        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, report, import)"},
+        FailureCase{"UnknownCommand", "", {"tabel", "s.dat"}, 2, "sitehull: unknown command 'tabel' (commands: table, geojson, gpkg, svg, chart, report, import, check)"},
         FailureCase{"NoSiteFile", "", {"table"}, 2, "sitehull: INPUT is required"},
         FailureCase{"UnknownRules", kWorked, {"table", "s.dat", "--rules", "acres"}, 2,
                     "sitehull: --rules: 'acres' is not one of patchsum|hulrep"},
@@ -166,10 +164,10 @@ TEST(SitehullCommand, ClosedStandardStreamsTakeNoFiles) {
   const auto closed_out = RunSitehull({"table", "good.dat"}, dir.path(), "", [] { ::close(STDOUT_FILENO); });
   EXPECT_EQ(closed_out.status, 0);
   EXPECT_EQ(dir.Read("good.dat"), kWorked);
-  dir.Write("bad.dat", "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n");
+  dir.Write("bad.dat", "0 0\r\n1E39 5\r\n\r\n1990 1 1\r\n");
   const auto closed_err = RunSitehull({"table", "bad.dat", "-o", "out.csv"}, dir.path(), "", [] { ::close(STDERR_FILENO); });
   EXPECT_EQ(closed_err.status, 1);
-  EXPECT_EQ(dir.Read("bad.dat"), "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n");
+  EXPECT_EQ(dir.Read("bad.dat"), "0 0\r\n1E39 5\r\n\r\n1990 1 1\r\n");
   EXPECT_FALSE(dir.Exists("out.csv"));
 }
 
@@ -178,7 +176,7 @@ TEST(SitehullCommand, ClosedStandardStreamsTakeNoFiles) {
 TEST(SitehullCommand, ReplacesTheOutputOnlyAfterACompleteRun) {
   ScratchDir dir;
   dir.Write("good.dat", kWorked);
-  dir.Write("bad.dat", "0 0\r\n5 0\r\n9 0\r\n\r\n1990 1 1 0\r\n");
+  dir.Write("bad.dat", "0 0\r\n1E39 5\r\n\r\n1990 1 1\r\n");
   dir.Write("out.csv", "earlier\n");
   const auto failed = RunSitehull({"table", "bad.dat", "-o", "out.csv"}, dir.path());
   EXPECT_EQ(failed.status, 1);

@@ -73,7 +73,7 @@ std::vector<std::map<std::string, std::string>> TableRows(const std::string& csv
 }
 
 const std::map<std::string, std::string> kGeometryOfRule{
-    {"none", ""}, {"single", "POINT"}, {"strip", "LINESTRING"}, {"hull", "POLYGON"}, {"hull-minimum", "POLYGON"}};
+    {"none", ""}, {"single", "POINT"}, {"strip", "LINESTRING"}, {"strip-minimum", "LINESTRING"}, {"hull", "POLYGON"}, {"hull-minimum", "POLYGON"}};
 
 struct LayerCase {
   std::string label;

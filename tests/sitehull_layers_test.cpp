@@ -226,6 +226,19 @@ TEST(SitehullLayers, SitesByFieldOrByLocation) {
   EXPECT_EQ(by_location.out, "500 500\r\n3000 0\r\n0 3000\r\n\r\n1990 1 1 0\r\n1991 1 0 1\r\n");
 }
 
+// Only files and folders are offered to GDAL: a site file on a pipe is
+// read whole by the site-file reader, not first half-read by a probe.
+TEST(SitehullLayers, ASiteFileOnAPipeIsNoLayer) {
+  ScratchDir dir;
+  dir.Write("sites.dat", ReadFixture("patchsum/worked.sites"));
+  const auto direct = RunSitehull({"table", "sites.dat"}, dir.path());
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  const auto piped =
+      RunProgram("/bin/sh", {"-c", "cat sites.dat | '" + testing_support::kSitehull + "' table /dev/stdin"}, dir.path());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, direct.out);
+}
+
 struct Refusal {
   const char* label;
   const char* file;

@@ -2,7 +2,8 @@
 // the mailed file: at every record length up to 5,000 years the page loads
 // within 5 s, its script runs without a console message, its table holds
 // one row per year with the very text of `sitehull table`, the screenshot
-// is not blank, and the file refers to nothing outside itself. A click on a
+// is not blank, and the file refers to nothing outside itself (and is
+// well-formed XML too). A click on a
 // heading sorts the table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,9 +55,12 @@ TEST_P(SitehullReport, OpensInABrowserWithTheTable) {
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string page = dir.Read("report.html");
   // Nothing to fetch: no address, no outside script, style, font or image.
-  for (const std::string outside : {"http", "src=", "url(", "@import", "//"}) {
+  for (const std::string outside : {"http", "src=", "url(", "@import", "\"//", "href=\"/"}) {
     EXPECT_THAT(page, Not(HasSubstr(outside))) << outside;
   }
+
+  const auto lint = testing_support::RunProgram("/usr/bin/xmllint", {"--noout", "report.html"}, dir.path());
+  EXPECT_EQ(lint.status, 0) << lint.err;
 
   // Loaded, the script run to its end, within 5 s.
   const auto opened = RunChromium(dir, "report.html", {"--timeout=5000", "--dump-dom"});
@@ -131,7 +135,7 @@ TEST(SitehullReportTrueHull, SaysWhereTheLegacyHullDiffers) {
   const std::string page = dir.Read("report.html");
   EXPECT_THAT(page, HasSubstr("<dd>the legacy hull is not the true hull in 1 year record (their maps draw the true "
                               "hull dashed)</dd>"));
-  EXPECT_THAT(page, HasSubstr("<br>hull; the true hull dashed</figcaption>"));
+  EXPECT_THAT(page, HasSubstr("<br/>hull; the true hull dashed</figcaption>"));
   EXPECT_THAT(page, HasSubstr("stroke=\"#1d4e89\""));
 }
 

@@ -75,3 +75,19 @@ TEST(SitehullSiteLabels, CrowdedSitesMoveAsideOrAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box to keep clear (the scale bar) takes no number, even the place a
+// number would take first.
+TEST(SitehullSiteLabels, KeepClearOfTheScaleBar) {
+  const std::vector<MapDot> dots = {{100, 100}, {130, 95}};
+  const Box bar{95, 80, 200, 97};
+  const auto labels = PlaceSiteNumbers(dots, kRadius, kSize, kFrame, {bar});
+  for (const auto& label : labels) {
+    ASSERT_TRUE(label.placed);
+    EXPECT_FALSE(label.box.Overlaps(bar));
+  }
+}
+
+}  // namespace

@@ -133,7 +133,7 @@ TEST_P(SitehullSvgPages, SplitsTheRecordIntoPages) {
   const PagedRecord& record = GetParam();
   ScratchDir dir;
   dir.Write("sites.dat", record.years == 0 ? ExampleSites() : Generated(record.years));
-  std::vector<std::string> args = {"svg", "sites.dat", "-o", "out.svg"};
+  std::vector<std::string> args = {"svg", "--quiet", "sites.dat", "-o", "out.svg"};
   args.insert(args.end(), record.args.begin(), record.args.end());
   const auto made = RunSitehull(args, dir.path());
   ASSERT_EQ(made.status, 0) << made.err;
@@ -173,20 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SitehullSvgPaging, StandardOutputTakesTheFirstPage) {
   ScratchDir dir;
   dir.Write("sites.dat", Generated(350));
-  const auto whole = RunSitehull({"svg", "sites.dat"}, dir.path());
+  const auto whole = RunSitehull({"svg", "--quiet", "sites.dat"}, dir.path());
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_EQ(PanelYears(whole.out).size(), 100u);
   EXPECT_EQ(whole.err,
             "sitehull: the picture has 4 pages of 100 year records; this output holds the first, and -o FILE.svg "
             "writes every page\n");
-  const auto range = RunSitehull({"svg", "--years", "2000-2009", "sites.dat"}, dir.path());
+  const auto range = RunSitehull({"svg", "--quiet", "--years", "2000-2009", "sites.dat"}, dir.path());
   ASSERT_EQ(range.status, 0) << range.err;
   EXPECT_EQ(range.err, "");
   const auto years = PanelYears(range.out);
   ASSERT_EQ(years.size(), 10u);
   EXPECT_EQ(years.front(), "2000");
   EXPECT_EQ(years.back(), "2009");
-  const auto none = RunSitehull({"svg", "--years", "1700-1800", "sites.dat"}, dir.path());
+  const auto none = RunSitehull({"svg", "--quiet", "--years", "1700-1800", "sites.dat"}, dir.path());
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "sitehull: sites.dat: no year record in 1700-1800\n");
   for (const std::string bad : {"0", "101", "x", "-3", ""}) {

@@ -43,7 +43,7 @@ using testing_support::ScratchDir;
 // The same file read and evaluated here through the shared reader and core.
 Table EvaluatedHere(const std::string& path, const sitehull::Rules& rules) {
   constexpr int kChannel = 7;
-  sitehull::OpenSiteFile(path, kChannel);
+  ::close(sitehull::OpenSiteFile(path, kChannel).fd);
   core::SiteData data(kChannel);
   core::ReadFirstLine(data);
   core::ReadSites(data);
@@ -151,23 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 // The rule and the vertex count of each kind of year, on a square with a
-// point inside: none, one site, a strip, a hull, a hull raised to its
-// minimum (three sites on a line, the leftmost first: one vertex), and an
-// interior point left off the hull. The square's corner (1000, 0) lies level
-// with the start and is passed over, so its hull has three vertices.
+// point inside: none, one site, a strip (1000 units: below PATCHSUM's acre,
+// so raised, above HULREP's 0.1 ha of metres, so kept), a hull, a hull
+// raised to its minimum (three sites on a line, the leftmost first: one
+// vertex), and an interior point left off the hull. The square's corner
+// (1000, 0) lies level with the start and is passed over, so its hull has
+// three vertices.
 TEST(SitehullTable, NamesTheRuleAndCountsTheHullsVertices) {
   ScratchDir dir;
   dir.Write("sites.dat",
             "0 0\r\n1000 0\r\n1000 1000\r\n0 1000\r\n500 500\r\n500 0\r\n\r\n"
             "1 0 0 0 0 0 0\r\n2 1 0 0 0 0 0\r\n3 1 1 0 0 0 0\r\n4 1 1 1 1 0 0\r\n"
             "5 1 1 0 0 0 1\r\n6 1 1 1 1 1 0\r\n");
-  const auto result = RunSitehull({"table", "sites.dat"}, dir.path());
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::vector<std::pair<std::string, int>> rules;
-  for (const Row& row : ParseCsv(result.out)) rules.emplace_back(row.rule, row.vertices);
-  const std::vector<std::pair<std::string, int>> expected{
-      {"none", 0}, {"single", 1}, {"strip", 2}, {"hull", 3}, {"hull-minimum", 1}, {"hull", 3}};
-  EXPECT_EQ(rules, expected);
+  const struct {
+    std::vector<std::string> options;
+    std::string strip;
+  } cases[] = {{{}, "strip-minimum"}, {{"--rules", "hulrep", "--unit", "metres"}, "strip"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"table", "sites.dat"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = RunSitehull(args, dir.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::pair<std::string, int>> rules;
+    for (const Row& row : ParseCsv(result.out)) rules.emplace_back(row.rule, row.vertices);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"none", 0}, {"single", 1}, {c.strip, 2}, {"hull", 3}, {"hull-minimum", 1}, {"hull", 3}};
+    EXPECT_EQ(rules, expected);
+  }
 }
 
 // A year field with a comma or a quote is one quoted CSV field, and a JSON

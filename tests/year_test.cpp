@@ -71,7 +71,9 @@ TEST(EvaluateYear, TellsTheRuleAndTheVertices) {
   } cases[] = {
       {"none", {}, YearRule::kNone, 0},
       {"one site", {{5, 5}}, YearRule::kSingle, 1},
-      {"a strip, raised", {{0, 0}, {30, 40}}, YearRule::kStrip, 2},
+      {"a strip, raised", {{0, 0}, {30, 40}}, YearRule::kStripMinimum, 2},
+      {"a strip, kept", {{0, 0}, {300, 400}}, YearRule::kStrip, 2},
+      {"two sites at one place", {{7, 7}, {7, 7}}, YearRule::kStripMinimum, 2},
       {"the square", kSquare, YearRule::kHull, 4},
       {"on one line, leftmost first", {{0, 0}, {100, 0}, {200, 0}}, YearRule::kHullMinimum, 1},
       {"0.5 ha", {{100, 0}, {100, 100}, {0, 0}}, YearRule::kHullMinimum, 3},

@@ -151,7 +151,8 @@ std::string RunOne(const sitehull::CommandRow& row, const sitehull::OptionValues
     {
       const auto source = row.source(input, options);
       sitehull::Output out(Path("out.x"), sitehull::InputFile(input));
-      const auto sink = row.sink(sitehull::SinkContext{out, rules, "fuzz", options});
+      const sitehull::Plane plane;
+      const auto sink = row.sink(sitehull::SinkContext{out, rules, "fuzz", options, plane, "fuzz"});
       sitehull::EvaluateYears(*source, rules, *sink);
       out.Commit();
     }

@@ -1,0 +1,29 @@
+#include "sitehull/findings.hpp"
+
+#include "sitehull/files.hpp"
+#include "sitehull/message.hpp"
+
+namespace sitehull {
+
+std::string FindingLine(const std::string& file, const Finding& finding) {
+  return Printable(file) + ':' + std::to_string(finding.line) + ": " + finding.what + "; " + finding.todo;
+}
+
+void FindingList::Add(const Finding& finding) {
+  ++count_;
+  out_.text() += FindingLine(file_, finding) + '\n';
+  out_.Spill();
+}
+
+void FindingWarnings::Add(const Finding& finding) {
+  if (++count_ <= kMostShown) Report("warning: " + FindingLine(file_, finding));
+}
+
+void FindingWarnings::End() {
+  if (count_ <= kMostShown) return;
+  const std::uint64_t more = count_ - kMostShown;
+  Report("warning: " + std::to_string(more) + (more == 1 ? " more finding" : " more findings") +
+         " (sitehull check lists them all)");
+}
+
+}  // namespace sitehull

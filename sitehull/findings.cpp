@@ -6,7 +6,9 @@
 namespace sitehull {
 
 std::string FindingLine(const std::string& file, const Finding& finding) {
-  return Printable(file) + ':' + std::to_string(finding.line) + ": " + finding.what + "; " + finding.todo;
+  // A place of 0: an input without lines (a point layer), as in the errors.
+  const std::string place = finding.line > 0 ? ':' + std::to_string(finding.line) : "";
+  return Printable(file) + place + ": " + finding.what + "; " + finding.todo;
 }
 
 void FindingList::Add(const Finding& finding) {

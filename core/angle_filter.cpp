@@ -66,7 +66,8 @@ std::uint32_t Outside(float v) {
 // pattern and above none), or 360's for a slot not above `above`.
 class Smallest {
  public:
-  explicit Smallest(float above) : floor_(std::bit_cast<std::int32_t>(above)) {
+  // A zero of either sign as +0, whose pattern lies below every positive one.
+  explicit Smallest(float above) : floor_(above == 0 ? 0 : std::bit_cast<std::int32_t>(above)) {
     for (std::size_t l = 0; l < kAngleBlock; ++l) {
       best_[l] = kNone;
       at_[l] = 0;

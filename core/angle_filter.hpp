@@ -29,7 +29,7 @@ using AngleEstimator = std::size_t (*)(Point origin, const Point* points, std::s
 
 // The first smallest of theta[0..count-1] that lies strictly between
 // `above` and 360, or count when none does (theta holds no NaN, `above` is
-// not negative). The slots past count, up to the next multiple of
+// not below 0). The slots past count, up to the next multiple of
 // kAngleBlock, are read and must not lie above `above` (+0 does not).
 // count is below 2^31.
 using AngleSelector = std::size_t (*)(const float* theta, std::size_t count, float above);

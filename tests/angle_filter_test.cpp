@@ -209,6 +209,7 @@ TEST(AngleFilter, SelectionTakesTheFirstSmallestStrictlyAbove) {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0.5f, 11, 12, 13, 14, 15, 16, 0.5f}, 0, 10},  // across blocks
       {{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2}, 2.5f, 0},
       {{90, 90.000008f, 89.999992f}, 89.999992f, 0},
+      {{0, 0.5f, -0.0f}, -0.0f, 1},   // above -0 as above +0: no zero is above it
   };
   for (const AngleFilter& filter : AngleFilters()) {
     for (const auto& c : cases) {

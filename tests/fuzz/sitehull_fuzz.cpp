@@ -121,21 +121,35 @@ std::vector<std::string> CsvCells(const std::string& csv, std::size_t& at) {
 
 float CsvNumber(const std::string& cell) { return std::strtof(cell.c_str(), nullptr); }
 
+// The CSV and the JSON table hold the same columns, matched by name, and in
+// each the same value: a text as the CSV writes it, null as an empty cell,
+// a flag as true or false, a number as the same float (an integer as the
+// same digits).
 void CheckTablesAgree(const std::string& csv, const std::string& json_text) {
   const nlohmann::json json = nlohmann::json::parse(json_text);
   std::size_t at = 0;
-  CsvCells(csv, at);  // the header
+  const std::vector<std::string> header = CsvCells(csv, at);
   for (const auto& year : json.at("years")) {
     const std::vector<std::string> cells = CsvCells(csv, at);
-    Check(cells.size() == 6);
-    std::string cell;
-    sitehull::AppendCsvField(cell, year.at("year").get<std::string>(), sitehull::CellPolicy::kSafe);
-    Check(cells[0] == cell);
-    Check(std::stoll(cells[1]) == year.at("fires").get<long long>());
-    Check(CsvNumber(cells[2]) == year.at("area").get<float>());
-    Check(CsvNumber(cells[3]) == year.at("share").get<float>());
-    Check(cells[4] == year.at("rule").get<std::string>());
-    Check(std::stoll(cells[5]) == year.at("vertices").get<long long>());
+    Check(cells.size() == header.size() && year.size() == header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      Check(year.contains(header[i]));
+      const nlohmann::json& value = year.at(header[i]);
+      const std::string& cell = cells[i];
+      if (value.is_null()) {
+        Check(cell.empty());
+      } else if (value.is_boolean()) {
+        Check(cell == (value.get<bool>() ? "true" : "false"));
+      } else if (value.is_number_integer()) {
+        Check(cell == value.dump());
+      } else if (value.is_number()) {
+        Check(CsvNumber(cell) == value.get<float>());
+      } else {
+        std::string text;
+        sitehull::AppendCsvField(text, value.get<std::string>(), sitehull::CellPolicy::kSafe);
+        Check(cell == text);
+      }
+    }
   }
   Check(at == csv.size());
 }

@@ -414,13 +414,15 @@ TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
     std::vector<std::chrono::milliseconds> delays;
   } const cases[] = {{"C-c", SIGINT, {0ms, 40ms, 130ms, 270ms, 500ms}},
                      {"C-\\\\", SIGQUIT, {0ms, 130ms, 500ms}}};
-  Pane pane(Name());
-  const fs::path dir = RunDir(pane, {});
+  int run = 0;
   for (const Case& c : cases) {
     for (const auto delay : c.delays) {
       SCOPED_TRACE(c.key + " after " + std::to_string(delay.count()) + " ms");
-      fs::remove(pane.File("status"));
-      fs::remove(dir / "HULREP.DAT");
+      // A pane of its own for each run: on a reused one the last run's
+      // display stays on the screen until the shell gets to its clear, and
+      // the key would come before this run's display.
+      Pane pane(Name() + std::to_string(++run));
+      const fs::path dir = RunDir(pane, {});
       MakeSitesFifo(dir);
       pane.Run(kEndlessYears + "printf 'm\\r\\n' | " + kHulrep + " sites.dat", "clear; " + Cd(dir), true);
       ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));

@@ -610,6 +610,9 @@ TEST_F(ProgramsShellTty, RepliesTypedBeforeTheStartAreTaken) {
     const fs::path dir = RunDir(pane, {{"sites.dat", c.sites}});
     const std::string gate = pane.File("go");
     pane.Run("while [ ! -e " + gate + " ]; do sleep 0.05; done; " + c.program, "clear; " + Cd(dir));
+    // Typed once the shell is past its clear (which would wipe their echo)
+    // and waits at the gate.
+    ASSERT_TRUE(pane.WaitFor([&] { return !ReadFile(pane.File("before")).empty(); }));
     pane.Type(c.typed);
     // The shell's terminal echoes the keys: they are queued.
     std::string last_reply = c.typed.substr(0, c.typed.size() - 1);

@@ -155,10 +155,17 @@ pid_t StartEndlessDisplay(const Pane& pane, const fs::path& dir) {
   return pane.Pid();
 }
 
-// Ctrl-Z: true once the job has stopped and the shell has gone on.
+// The job has stopped, and the shell has gone on and told so: its report
+// comes after all that the job wrote, so the pane has taken that in too (a
+// capture started now holds nothing of the job's from before the stop).
+bool JobStopped(const Pane& pane, pid_t group) {
+  return GroupStopped(group) && pane.Finished() && RowHolding(pane, "Stopped") > 0;
+}
+
+// Ctrl-Z: true once the job has stopped and the shell has told so.
 bool StopWithCtrlZ(const Pane& pane, pid_t group) {
   pane.Keys("C-z");
-  return pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); });
+  return pane.WaitFor([&] { return JobStopped(pane, group); });
 }
 
 // The run goes on (in the background): its report grows.
@@ -497,7 +504,7 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
     ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt + "sites"));
     const pid_t group = pane.Pid();
     ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    ASSERT_TRUE(pane.WaitFor([&] { return JobStopped(pane, group); }));
     pane.StartCapture("background");
     pane.Type("bg");
     pane.Keys("Enter");
@@ -576,12 +583,18 @@ TEST_F(ProgramsShellTty, AResizeWhileStoppedIsSeenAtTheContinue) {
     ASSERT_TRUE(pane.WaitForText(c.shown));
     const pid_t group = pane.Pid();
     ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    ASSERT_TRUE(pane.WaitFor([&] { return JobStopped(pane, group); }));
     pane.Resize(40, 10);
     ASSERT_TRUE(pane.WaitFor([&] { return pane.Flag("#{pane_width}x#{pane_height}") == "40x10"; }));
     pane.StartCapture("continued");
     pane.Type("fg");
     pane.Keys("Enter");
+    // The small window may still show c.after from before the stop: the
+    // capture holds it once the program has drawn again.
+    const auto drawn_again = [&] {
+      return ReadFile(pane.File("continued")).find(c.after) != std::string::npos;
+    };
+    ASSERT_TRUE(pane.WaitFor(drawn_again)) << ReadFile(pane.File("continued"));
     ASSERT_TRUE(pane.WaitForText(c.after));
     pane.StopCapture();
     const std::string captured = ReadFile(pane.File("continued"));

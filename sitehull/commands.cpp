@@ -78,12 +78,6 @@ std::vector<OptionSpec> WithInputOptions(std::vector<OptionSpec> own) {
   return own;
 }
 
-// A site file whose text is checked whatever it comes from: a pipe's is
-// read whole first, so that it can be read twice.
-std::unique_ptr<SiteSource> CheckedSiteFile(const std::string& input, const OptionValues&) {
-  return OpenSiteFileSource(input, true);
-}
-
 // The table in the form --format names.
 std::unique_ptr<YearSink> MakeTableWriter(const SinkContext& context) {
   return context.options.Find("--format") == "json" ? MakeJsonWriter(context) : MakeCsvWriter(context);

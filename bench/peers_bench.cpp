@@ -79,9 +79,9 @@ void BM_Run(benchmark::State& state, Layout layout, const Mode& mode) {
   }
 }
 
-// The share of the wrap's pseudo-angles that the estimates settle, over
-// every year of the file with three or more flagged sites.
-double SettledShare(Layout layout) {
+// The wrap's pseudo-angles that the estimates settle and those left to
+// PseudoAngle, over every year of the file with three or more flagged sites.
+core::WrapTally FilterTally(Layout layout) {
   std::ifstream in(bench::SiteFileDir(g_scratch, layout, kYears) / "sites.dat", std::ios::binary);
   std::vector<core::Point> sites;
   std::string line;
@@ -108,7 +108,7 @@ double SettledShare(Layout layout) {
     work.emplace_back();
     core::WrapHull(work, k, scratch, core::WrapOptions{.filter = &core::ChosenAngleFilter(), .tally = &tally});
   }
-  return static_cast<double>(tally.settled) / static_cast<double>(tally.settled + tally.exact);
+  return tally;
 }
 
 double Median(std::vector<double> v) {
@@ -156,7 +156,7 @@ void PrintSummary() {
   for (const Mode& mode : g_modes) {
     if (std::string(mode.name) != "patchsum") std::printf(" %13s", mode.name);
   }
-  std::printf(" %13s\n", "settled");
+  std::printf(" %14s %14s %9s\n", "settled", "PseudoAngle", "share");
   for (const Layout layout : kLayouts) {
     const int l = static_cast<int>(layout);
     const double patchsum = Median(g_seconds[{l, "patchsum"}]);
@@ -168,7 +168,9 @@ void PrintSummary() {
       const double ratio = name == "patchsum_soft" ? other / patchsum : patchsum / other;
       std::printf(" %13.3f", other > 0 && patchsum > 0 ? ratio : 0.0);
     }
-    std::printf(" %12.7f%%\n", 100 * SettledShare(layout));
+    const core::WrapTally tally = FilterTally(layout);
+    const auto settled = static_cast<double>(tally.settled), exact = static_cast<double>(tally.exact);
+    std::printf(" %14.0f %14.0f %8.6f%%\n", settled, exact, 100 * settled / (settled + exact));
   }
 }
 

@@ -57,13 +57,57 @@ std::uint32_t Outside(float v) {
   return static_cast<std::uint32_t>(magnitude != 0) & static_cast<std::uint32_t>(field - kMinField > kMaxField - kMinField);
 }
 
+// The choice of the first smallest pseudo-angle strictly between `above`
+// and 360, block by block, one lane per slot of a block: each lane keeps
+// its smallest key and, by the strict comparison, that key's first block;
+// the lanes then give the smallest key and, among equal keys, the first
+// index. A key is the SINGLE's bit pattern, which orders the pseudo-angles
+// as their values do (none is negative; -0 lies below every positive
+// pattern and above none), or 360's for a slot not above `above`.
+class Smallest {
+ public:
+  // A zero of either sign as +0, whose pattern lies below every positive one.
+  explicit Smallest(float above) : floor_(above == 0 ? 0 : std::bit_cast<std::int32_t>(above)) {
+    for (std::size_t l = 0; l < kAngleBlock; ++l) {
+      best_[l] = kNone;
+      at_[l] = 0;
+    }
+  }
+  [[gnu::always_inline]] void Take(std::size_t l, float angle, std::int32_t block) {
+    std::int32_t key = std::bit_cast<std::int32_t>(angle);
+    key = key > floor_ ? key : kNone;
+    const bool smaller = key < best_[l];
+    best_[l] = smaller ? key : best_[l];
+    at_[l] = smaller ? block : at_[l];
+  }
+  // The index chosen, or count when none is.
+  std::size_t Chosen(std::size_t count) const {
+    // The lanes' smallest (key, index) pair: keys compared as unsigned
+    // after flipping the sign bit, which keeps their order, indexes below.
+    std::uint64_t smallest = ~std::uint64_t{0};
+    for (std::size_t l = 0; l < kAngleBlock; ++l) {
+      const std::uint64_t pair = std::uint64_t{static_cast<std::uint32_t>(best_[l]) ^ 0x80000000u} << 32 |
+                                 (static_cast<std::uint64_t>(at_[l]) * kAngleBlock + l);
+      smallest = std::min(smallest, pair);
+    }
+    const auto key = static_cast<std::int32_t>(static_cast<std::uint32_t>(smallest >> 32) ^ 0x80000000u);
+    return key == kNone ? count : static_cast<std::size_t>(smallest & 0xFFFFFFFFu);
+  }
+
+ private:
+  static constexpr std::int32_t kNone = std::bit_cast<std::int32_t>(360.0f);
+  std::int32_t floor_;
+  std::int32_t best_[kAngleBlock], at_[kAngleBlock];
+};
+
 // One block of candidates, without a branch per candidate, so that the
 // compiler turns it into vector operations. Inlined into each estimator,
 // which the compiler builds for its own target. The coordinates come in
 // local arrays, which nothing else can reach, so the compiler needs no
-// check that theta overlaps them; `unsettled` counts per lane.
+// check that theta overlaps them; `unsettled` counts per lane, and each
+// settled pseudo-angle goes to the choice at once.
 [[gnu::always_inline]] inline void EstimateBlock(float ox, float oy, const float* x, const float* y, float* theta,
-                                                 std::int32_t* unsettled) {
+                                                 std::int32_t* unsettled, Smallest& smallest, std::int32_t block) {
   for (std::size_t i = 0; i < kAngleBlock; ++i) {
     const float dx = x[i] - ox;
     const float dy = y[i] - oy;
@@ -85,74 +129,51 @@ std::uint32_t Outside(float v) {
     const bool settled = lo == hi;
     theta[i] = settled ? angle : std::numeric_limits<float>::quiet_NaN();
     unsettled[i] += settled ? 0 : 1;
+    smallest.Take(i, angle, block);
   }
 }
 
 [[gnu::always_inline]] inline std::size_t EstimateAll(Point origin, const Point* points, std::size_t count,
-                                                       float* theta) {
+                                                       float above, float* theta, std::size_t* chosen) {
   const float ox = origin.x, oy = origin.y;
   float x[kAngleBlock], y[kAngleBlock];
   std::int32_t unsettled[kAngleBlock] = {};
+  Smallest smallest(above);
   std::size_t i = 0;
   for (; i + kAngleBlock <= count; i += kAngleBlock) {
     for (std::size_t j = 0; j < kAngleBlock; ++j) {
       x[j] = points[i + j].x;
       y[j] = points[i + j].y;
     }
-    EstimateBlock(ox, oy, x, y, theta + i, unsettled);
+    EstimateBlock(ox, oy, x, y, theta + i, unsettled, smallest, static_cast<std::int32_t>(i / kAngleBlock));
   }
   if (i < count) {
     // The last, partial block, filled up with the origin itself: those
-    // candidates are coincident, settled, and never read.
+    // candidates are coincident, settled, never chosen and never read.
     for (std::size_t j = 0; j < kAngleBlock; ++j) {
       x[j] = i + j < count ? points[i + j].x : ox;
       y[j] = i + j < count ? points[i + j].y : oy;
     }
-    EstimateBlock(ox, oy, x, y, theta + i, unsettled);
+    EstimateBlock(ox, oy, x, y, theta + i, unsettled, smallest, static_cast<std::int32_t>(i / kAngleBlock));
   }
   std::size_t total = 0;
   for (const std::int32_t lane : unsettled) total += static_cast<std::size_t>(lane);
+  *chosen = smallest.Chosen(count);
   return total;
 }
 
-// The selection over whole blocks, one lane per slot of a block: each lane
-// keeps its smallest key and, by the strict comparison, that key's first
-// index; the lanes then give the smallest key and, among equal keys, the
-// first index. A key is the SINGLE's bit pattern, which orders the
-// pseudo-angles as their values do (none is negative; -0 lies below every
-// positive pattern and above none), or 360's for a slot not above `above`.
 [[gnu::always_inline]] inline std::size_t SelectAll(const float* theta, std::size_t count, float above) {
-  const auto floor = std::bit_cast<std::int32_t>(above);
-  const auto none = std::bit_cast<std::int32_t>(360.0f);
-  std::int32_t best[kAngleBlock], at[kAngleBlock];
-  for (std::size_t l = 0; l < kAngleBlock; ++l) {
-    best[l] = none;
-    at[l] = 0;
-  }
+  Smallest smallest(above);
   const auto blocks = static_cast<std::int32_t>((count + kAngleBlock - 1) / kAngleBlock);
   for (std::int32_t b = 0; b < blocks; ++b) {
-    for (std::size_t l = 0; l < kAngleBlock; ++l) {
-      std::int32_t key = std::bit_cast<std::int32_t>(theta[static_cast<std::size_t>(b) * kAngleBlock + l]);
-      key = key > floor ? key : none;
-      const bool smaller = key < best[l];
-      best[l] = smaller ? key : best[l];
-      at[l] = smaller ? b : at[l];
-    }
+    for (std::size_t l = 0; l < kAngleBlock; ++l) smallest.Take(l, theta[static_cast<std::size_t>(b) * kAngleBlock + l], b);
   }
-  // The lanes' smallest (key, index) pair: keys compared as unsigned after
-  // flipping the sign bit, which keeps their order, indexes below them.
-  std::uint64_t smallest = ~std::uint64_t{0};
-  for (std::size_t l = 0; l < kAngleBlock; ++l) {
-    const std::uint64_t pair = std::uint64_t{static_cast<std::uint32_t>(best[l]) ^ 0x80000000u} << 32 |
-                               (static_cast<std::uint64_t>(at[l]) * kAngleBlock + l);
-    smallest = std::min(smallest, pair);
-  }
-  const auto key = static_cast<std::int32_t>(static_cast<std::uint32_t>(smallest >> 32) ^ 0x80000000u);
-  return key == none ? count : static_cast<std::size_t>(smallest & 0xFFFFFFFFu);
+  return smallest.Chosen(count);
 }
 
-std::size_t EstimatePortable(Point origin, const Point* points, std::size_t count, float* theta) {
-  return EstimateAll(origin, points, count, theta);
+std::size_t EstimatePortable(Point origin, const Point* points, std::size_t count, float above, float* theta,
+                             std::size_t* chosen) {
+  return EstimateAll(origin, points, count, above, theta, chosen);
 }
 
 std::size_t SelectPortable(const float* theta, std::size_t count, float above) {
@@ -164,9 +185,9 @@ std::size_t SelectPortable(const float* theta, std::size_t count, float above) {
 // The same code for processors with AVX2: four doubles or eight SINGLEs
 // per operation. Chosen only where the processor reports it (see
 // FiltersOfThisProcessor).
-__attribute__((target("avx2"))) std::size_t EstimateAvx2(Point origin, const Point* points,
-                                                          std::size_t count, float* theta) {
-  return EstimateAll(origin, points, count, theta);
+__attribute__((target("avx2"))) std::size_t EstimateAvx2(Point origin, const Point* points, std::size_t count,
+                                                          float above, float* theta, std::size_t* chosen) {
+  return EstimateAll(origin, points, count, above, theta, chosen);
 }
 
 __attribute__((target("avx2"))) std::size_t SelectAvx2(const float* theta, std::size_t count, float above) {

@@ -20,14 +20,16 @@ bool InAngleFilterDomain(std::span<const Point> points);
 // The pseudo-angles from `origin` to points[0..count-1], origin and points
 // in the domain above: theta[i] gets PseudoAngle(origin, points[i]) (bit
 // for bit, but that coincident points may give -0 for its +0), or NaN where
-// the estimate cannot settle it. Returns the number of NaNs. theta
-// must have room for count rounded up to a multiple of kAngleBlock; the
-// slots past count get +0.
-using AngleEstimator = std::size_t (*)(Point origin, const Point* points, std::size_t count, float* theta);
+// the estimate cannot settle it. Returns the number of NaNs; when there are
+// none, *chosen gets what the selector below gives for theta and `above`.
+// theta must have room for count rounded up to a multiple of kAngleBlock;
+// the slots past count get +0.
+using AngleEstimator = std::size_t (*)(Point origin, const Point* points, std::size_t count, float above,
+                                       float* theta, std::size_t* chosen);
 
 // The first smallest of theta[0..count-1] that lies strictly between
 // `above` and 360, or count when none does (theta holds no NaN, `above` is
-// not negative). The slots past count, up to the next multiple of
+// not below 0). The slots past count, up to the next multiple of
 // kAngleBlock, are read and must not lie above `above` (+0 does not).
 // count is below 2^31.
 using AngleSelector = std::size_t (*)(const float* theta, std::size_t count, float above);

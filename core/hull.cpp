@@ -63,31 +63,43 @@ class AngleBuffer {
   float* data_;
 };
 
-// The wrap with every pseudo-angle from PseudoAngle.
-std::size_t ExactWrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch, WrapTally* tally) {
-  const std::size_t sentinel = n;
-  work[sentinel] = work[k];
+// The wrap's frame: the sentinel, one exchange per pass, and the end when a
+// pass takes the sentinel or nothing. pass(m, above) looks from work[m] at
+// the candidates work[m+1..n] and returns the index of the point it takes
+// (n when none) and that point's pseudo-angle.
+template <class Pass>
+std::size_t Wrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch, Pass&& pass) {
+  work[n] = work[k];
   std::size_t m = 0;
   SINGLE a = 0.0f;
   for (;; ++m) {
     scratch = work[m];
     work[m] = work[k];
     work[k] = scratch;
-
-    k = sentinel;
-    const SINGLE p = a;
-    a = 360.0f;
-    for (std::size_t j = m + 1; j <= sentinel; ++j) {
-      const SINGLE theta = PseudoAngle(work[m], work[j]);
-      if (Load(theta) > Load(p) && Load(theta) < Load(a)) {
-        k = j;
-        a = theta;
-      }
-    }
-    if (tally != nullptr) tally->exact += sentinel - m;
-    if (k == sentinel) break;
+    const auto [taken, angle] = pass(m, a);
+    if (taken == n) break;
+    k = taken;
+    a = angle;
   }
   return m + 1;
+}
+
+struct Taken {
+  std::size_t index;
+  SINGLE angle;
+};
+
+// The wrap with every pseudo-angle from PseudoAngle.
+std::size_t ExactWrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch, WrapTally* tally) {
+  return Wrap(work, n, k, scratch, [&](std::size_t m, SINGLE p) {
+    Taken taken{n, 360.0f};
+    for (std::size_t j = m + 1; j <= n; ++j) {
+      const SINGLE theta = PseudoAngle(work[m], work[j]);
+      if (Load(theta) > Load(p) && Load(theta) < Load(taken.angle)) taken = {j, theta};
+    }
+    if (tally != nullptr) tally->exact += n - m;
+    return taken;
+  });
 }
 
 // The same wrap, its pseudo-angles from the filter's estimates where they
@@ -97,38 +109,27 @@ std::size_t ExactWrap(std::span<Point> work, std::size_t n, std::size_t k, Point
 // where nothing raises an error.
 std::size_t FilteredWrap(std::span<Point> work, std::size_t n, std::size_t k, Point& scratch,
                          const AngleFilter& filter, WrapTally* tally) {
-  const std::size_t sentinel = n;
   AngleBuffer buffer(n + kAngleBlock);
   float* const theta = buffer.data();
-  work[sentinel] = work[k];
-  std::size_t m = 0;
-  SINGLE a = 0.0f;
-  for (;; ++m) {
-    scratch = work[m];
-    work[m] = work[k];
-    work[k] = scratch;
-
-    // The candidates work[m+1..sentinel], theta[0..count-1].
+  return Wrap(work, n, k, scratch, [&](std::size_t m, SINGLE p) {
+    // The candidates work[m+1..n], theta[0..count-1].
     const Point origin = work[m];
     const Point* const candidates = work.data() + m + 1;
-    const std::size_t count = sentinel - m;
-    const std::size_t unsettled = filter.estimate(origin, candidates, count, theta);
+    const std::size_t count = n - m;
+    std::size_t chosen;
+    const std::size_t unsettled = filter.estimate(origin, candidates, count, p, theta, &chosen);
     if (unsettled != 0) {
       for (std::size_t i = 0; i < count; ++i) {
         if (std::isnan(theta[i])) theta[i] = PseudoAngle(origin, candidates[i]);
       }
+      chosen = filter.select(theta, count, p);
     }
     if (tally != nullptr) {
       tally->settled += count - unsettled;
       tally->exact += unsettled;
     }
-    const std::size_t chosen = filter.select(theta, count, a);
-    if (chosen == count) break;
-    k = m + 1 + chosen;
-    a = theta[chosen];
-    if (k == sentinel) break;
-  }
-  return m + 1;
+    return chosen == count ? Taken{n, 360.0f} : Taken{m + 1 + chosen, theta[chosen]};
+  });
 }
 
 }  // namespace

@@ -36,10 +36,12 @@ SINGLE PseudoAngle(Point p1, Point p2);
 std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch);
 
 // The same, with the choice of how the pseudo-angles are found (the plain
-// form takes ChosenAngleFilter) and a count of them. Each comes from PseudoAngle, or, where every point lies in the
-// filter's domain, from a filter's estimate where that settles the stored
-// SINGLE: the same value either way, so the wrap takes the same points in
-// the same order whatever the options (see angle_filter.hpp).
+// form takes ChosenAngleFilter) and a count of them. Each comes from
+// PseudoAngle, or, where every point lies in the filter's domain, from a
+// filter's estimate where that settles the stored SINGLE: the same value
+// either way, so the wrap takes the same points in the same order and
+// leaves work in the same order whatever the options (see
+// angle_filter.hpp).
 struct AngleFilter;
 struct WrapTally {
   std::uint64_t settled = 0;  // pseudo-angles settled by the estimates

@@ -8,15 +8,10 @@
 namespace sitehull {
 namespace {
 
-struct CsvValue {
-  std::string& text;
+struct CsvValue : NonTextValue {
   CellPolicy policy;
+  using NonTextValue::operator();
   void operator()(std::string_view field) const { AppendCsvField(text, field, policy); }
-  void operator()(long long number) const { AppendInteger(text, number); }
-  void operator()(float number) const { AppendFloat(text, number); }
-  void operator()(double number) const { AppendDouble(text, number); }
-  void operator()(bool truth) const { text += truth ? "true" : "false"; }
-  void operator()(std::monostate) const {}
 };
 
 }  // namespace
@@ -36,7 +31,7 @@ void CsvWriter::Year(const YearView& year) {
   const auto values = YearValues(year);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += ',';
-    std::visit(CsvValue{text, policy_}, values[i]);
+    std::visit(CsvValue{{text, ""}, policy_}, values[i]);
   }
   text += "\r\n";
   out_.Spill();

@@ -121,6 +121,7 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, Findi
     view.year = record.label;
     view.fires = static_cast<std::int64_t>(record.flagged.size());
     view.flagged = record.flagged;
+    view.flagged_sites = record.flagged_sites;
     try {
       core::YearOutcome outcome;
       view.area = core::EvaluateYear(Load(record.flagged, work), record.flagged.size(), scratch, rules.params,

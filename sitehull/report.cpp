@@ -114,14 +114,9 @@ std::string Shortened(std::string_view year) {
 
 // A table cell's text: the value as the CSV gives it, without the quotes
 // that CSV puts around some texts.
-struct CellText {
-  std::string& text;
+struct CellText : NonTextValue {
+  using NonTextValue::operator();
   void operator()(std::string_view field) const { text += XmlText(field); }
-  void operator()(long long number) const { AppendInteger(text, number); }
-  void operator()(float number) const { AppendFloat(text, number); }
-  void operator()(double number) const { AppendDouble(text, number); }
-  void operator()(bool truth) const { text += truth ? "true" : "false"; }
-  void operator()(std::monostate) const {}
 };
 
 }  // namespace
@@ -159,7 +154,7 @@ void ReportWriter::AddRow(const YearView& year) {
   text += "<tr>";
   for (const YearValue& value : values) {
     text += "<td>";
-    std::visit(CellText{text}, value);
+    std::visit(CellText{{text, ""}}, value);
     text += "</td>";
   }
   text += "</tr>\n";

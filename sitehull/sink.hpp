@@ -45,8 +45,10 @@ struct YearView {
   // What decided the area: the hull's vertices in order, the strip's two
   // sites, the single site, or nothing.
   std::span<const Point> shape;
-  // The flagged sites in site order.
+  // The flagged sites in site order, and their indices into the site list
+  // (from 0; empty when the source gives the points only).
   std::span<const Point> flagged;
+  std::span<const std::uint32_t> flagged_sites;
   // The true hull of the flagged sites as written: its area in the unit of
   // `area` (exact, rounded once, no minimum), its vertices counterclockwise
   // (the extreme points only), and whether the legacy hull traces another

@@ -6,17 +6,16 @@
 namespace sitehull {
 namespace {
 
-struct JsonValue {
-  std::string& text;
+struct JsonValue : NonTextValue {
+  using NonTextValue::operator();
   void operator()(std::string_view string) const { AppendJsonString(text, string); }
-  void operator()(long long number) const { AppendInteger(text, number); }
-  void operator()(float number) const { AppendFloat(text, number); }
-  void operator()(double number) const { AppendDouble(text, number); }
-  void operator()(bool truth) const { text += truth ? "true" : "false"; }
-  void operator()(std::monostate) const { text += "null"; }
 };
 
 }  // namespace
+
+void NonTextValue::operator()(long long number) const { AppendInteger(text, number); }
+void NonTextValue::operator()(float number) const { AppendFloat(text, number); }
+void NonTextValue::operator()(double number) const { AppendDouble(text, number); }
 
 std::array<YearValue, kYearColumnCount> YearValues(const YearView& year) {
   return {year.year,
@@ -55,7 +54,7 @@ void AppendYearMembers(std::string& text, const YearView& year, const Rules& rul
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) text += ", ";
     text += keys[i];
-    std::visit(JsonValue{text}, values[i]);
+    std::visit(JsonValue{{text, "null"}}, values[i]);
   }
 }
 

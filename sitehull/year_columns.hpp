@@ -27,6 +27,19 @@ std::array<std::string, kYearColumnCount> YearColumns(const Rules& rules);
 
 std::array<YearValue, kYearColumnCount> YearValues(const YearView& year);
 
+// The values other than texts as every table writes them: numbers in their
+// shortest exact text, flags as true or false, a value that is not there as
+// `none`. An output's visitor adds its own for texts.
+struct NonTextValue {
+  std::string& text;
+  std::string_view none;
+  void operator()(long long number) const;
+  void operator()(float number) const;
+  void operator()(double number) const;
+  void operator()(bool truth) const { text += truth ? "true" : "false"; }
+  void operator()(std::monostate) const { text += none; }
+};
+
 // A year's values as JSON members, without braces: "year": "1990",
 // "fires": 4, "area_acres": 163.56749, "share_fraction": 1, "rule": "hull",
 // "vertices": 4, "exact_area": 163.56749311294766, "exact_vertices": 4,

@@ -54,23 +54,39 @@ bool SameAngle(float estimate, float exact) {
 // PseudoAngle. The points lie in the filter's domain.
 void CheckEstimates(const Points& points, Counts& counts) {
   std::vector<float> theta(points.size() + kAngleBlock);
+  std::vector<float> exact(points.size());
   for (const AngleFilter& filter : AngleFilters()) {
-    for (const Point& origin : points) {
-      const std::size_t reported = filter.estimate(origin, points.data(), points.size(), theta.data());
+    for (std::size_t o = 0; o < points.size(); ++o) {
+      const Point origin = points[o];
+      for (std::size_t i = 0; i < points.size(); ++i) exact[i] = PseudoAngle(origin, points[i]);
+      // The choice above the pseudo-angle to the next point, as a pass of
+      // the wrap takes it: the first smallest strictly between it and 360.
+      const float above = exact[(o + 1) % points.size()];
+      std::size_t expected = points.size();
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (exact[i] > above && exact[i] < 360 && (expected == points.size() || exact[i] < exact[expected])) {
+          expected = i;
+        }
+      }
+      std::size_t chosen = 0;
+      const std::size_t reported = filter.estimate(origin, points.data(), points.size(), above, theta.data(), &chosen);
       std::size_t unsettled = 0;
       for (std::size_t i = 0; i < points.size(); ++i) {
         if (std::isnan(theta[i])) {
           ++unsettled;
           continue;
         }
-        const float exact = PseudoAngle(origin, points[i]);
-        if (!SameAngle(theta[i], exact) && ++counts.mismatches <= 10) {
+        if (!SameAngle(theta[i], exact[i]) && ++counts.mismatches <= 10) {
           ADD_FAILURE() << filter.name << " from (" << std::hexfloat << origin.x << ", " << origin.y << ") to ("
                         << points[i].x << ", " << points[i].y << "): estimate " << theta[i] << ", PseudoAngle "
-                        << exact;
+                        << exact[i];
         }
       }
       EXPECT_EQ(reported, unsettled) << filter.name;
+      if (unsettled == 0 && chosen != expected && ++counts.mismatches <= 10) {
+        ADD_FAILURE() << filter.name << " chose " << chosen << ", not " << expected << ", from point " << o
+                      << " of " << Describe(points);
+      }
       counts.settled += static_cast<long>(points.size() - unsettled);
       counts.unsettled += static_cast<long>(unsettled);
     }
@@ -171,7 +187,8 @@ TEST(AngleFilter, PaddingHoldsZero) {
   const Points points = {{1, 2}, {3, -4}, {-5, 6}};
   for (const AngleFilter& filter : AngleFilters()) {
     std::vector<float> theta(kAngleBlock, -1.0f);
-    EXPECT_EQ(filter.estimate({0, 0}, points.data(), points.size(), theta.data()), 0u);
+    std::size_t chosen = 0;
+    EXPECT_EQ(filter.estimate({0, 0}, points.data(), points.size(), 0.0f, theta.data(), &chosen), 0u);
     for (std::size_t i = points.size(); i < kAngleBlock; ++i) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(theta[i]), 0u) << filter.name << " slot " << i;
     }
@@ -192,6 +209,7 @@ TEST(AngleFilter, SelectionTakesTheFirstSmallestStrictlyAbove) {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0.5f, 11, 12, 13, 14, 15, 16, 0.5f}, 0, 10},  // across blocks
       {{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2}, 2.5f, 0},
       {{90, 90.000008f, 89.999992f}, 89.999992f, 0},
+      {{0, 0.5f, -0.0f}, -0.0f, 1},   // above -0 as above +0: no zero is above it
   };
   for (const AngleFilter& filter : AngleFilters()) {
     for (const auto& c : cases) {

@@ -65,7 +65,7 @@ const std::string kUtmSquare = "501000 4000000\r\n500000 4000000\r\n501000 40010
 TEST(SitehullReadme, AccuracyExamplesGiveTheirNumbers) {
   const std::string readme = SourceFile("README.md");
   const std::string manual = SourceFile("packaging/manual/accuracy.scd");
-  for (const std::string& claim : {"gives 87.552 ha, not 100", "gives 11.48 acres (a triangle)", "gives 22.96"}) {
+  for (const char* claim : {"gives 87.552 ha, not 100", "gives 11.48 acres (a triangle)", "gives 22.96"}) {
     EXPECT_THAT(readme, ::testing::HasSubstr(claim));
     EXPECT_THAT(manual, ::testing::HasSubstr(claim));
   }

@@ -6,10 +6,11 @@
 // refuses is an answer; a crash, a sanitizer report, an exception that gets
 // out or a broken invariant is a fault. The invariants: the exit status is
 // one of sitehull's, the messages are whole lines without control
-// characters, no temporary stays behind, the input stays as it was, every JSON output parses, every
-// SVG page and the HTML report are well-formed XML, every GeoJSON polygon
-// ring is closed, and the CSV and the JSON table agree on every cell of
-// every column the CSV header names.
+// characters, no temporary stays behind, the input stays as it was, every
+// JSON output parses, every SVG page and the HTML report are well-formed
+// XML, every GeoJSON polygon ring is closed, and the CSV and the JSON table
+// agree on every cell of every column the CSV header names. The
+// GeoPackage, a binary file, is only run (for one input in eight).
 #include <dirent.h>
 #include <expat.h>
 #include <stdlib.h>
@@ -210,19 +211,43 @@ void CheckOutput(Kind kind, const std::string& text) {
   }
 }
 
-// Commands the harness leaves out: they write binary files through GDAL,
-// whose checks are not this harness's, at a cost that would starve the
-// others of executions.
-const std::set<std::string> kLeftOut = {"gpkg"};
+// Commands that write binary files through GDAL, at a cost that would
+// starve the others of executions: run for one input in eight (by its
+// size, so that a finding repeats), for the invariants of every run alone.
+const std::set<std::string> kSeldom = {"gpkg"};
+constexpr std::size_t kSeldomEvery = 8;
 
 // A value to try for options that take one; an option without one here
 // stays at its default.
 const std::map<std::string, std::string> kSampleValues = {
     {"--year", "1990"}, {"--columns", "1"}, {"--years", "1990-1991"}};
 
+// The first command that the harness runs for every input.
+const sitehull::CommandRow& FirstRun() {
+  for (const sitehull::CommandRow& row : sitehull::Commands()) {
+    if (!kSeldom.contains(row.name)) return row;
+  }
+  abort();
+}
+
+// The options that every command takes (the input's): each is tried with
+// the first command alone, since it acts before the command's own output.
+std::set<std::string> SharedOptions() {
+  std::map<std::string, std::size_t> rows_with;
+  for (const sitehull::CommandRow& row : sitehull::Commands()) {
+    for (const auto& spec : row.options) ++rows_with[spec.name];
+  }
+  std::set<std::string> shared;
+  for (const auto& [name, rows] : rows_with) {
+    if (rows == sitehull::Commands().size()) shared.insert(name);
+  }
+  return shared;
+}
+
 // Each command's options as runs: all at their default, then each choice,
-// flag or sample value alone.
+// flag or sample value alone; the shared options with the first command.
 std::vector<sitehull::OptionValues> Variants(const sitehull::CommandRow& row) {
+  static const std::set<std::string> shared = SharedOptions();
   sitehull::OptionValues defaults;
   for (const auto& spec : row.options) {
     if (!spec.choices.empty()) defaults.Set(spec.name, spec.choices.front());
@@ -233,6 +258,7 @@ std::vector<sitehull::OptionValues> Variants(const sitehull::CommandRow& row) {
     variants.back().Set(name, value);
   };
   for (const auto& spec : row.options) {
+    if (shared.contains(spec.name) && &row != &FirstRun()) continue;
     if (!spec.choices.empty()) {
       for (std::size_t i = 1; i < spec.choices.size(); ++i) with(spec.name, spec.choices[i]);
     } else if (spec.value_name.empty()) {
@@ -282,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common.unit_given = true;
   }
   for (const sitehull::CommandRow& row : sitehull::Commands()) {
-    if (kLeftOut.contains(row.name)) continue;
+    if (kSeldom.contains(row.name) && size % kSeldomEvery != 0) continue;
     const std::vector<sitehull::OptionValues> variants = Variants(row);
     std::vector<std::string> texts;
     for (const auto& options : variants) texts.push_back(RunOne(row, common, options));

@@ -5,12 +5,13 @@
 // each of each command's own options in turn. An input that a command
 // refuses is an answer; a crash, a sanitizer report, an exception that gets
 // out or a broken invariant is a fault. The invariants: the exit status is
-// one of sitehull's, the messages are whole lines without control
-// characters, no temporary stays behind, the input stays as it was, every
-// JSON output parses, every SVG page and the HTML report are well-formed
-// XML, every GeoJSON polygon ring is closed, and the CSV and the JSON table
-// agree on every cell of every column the CSV header names. The
-// GeoPackage, a binary file, is only run (for one input in eight).
+// one of sitehull's, the messages and check's findings are whole lines
+// without control characters, no temporary stays behind, the input stays
+// as it was, every JSON output parses, every SVG page and the HTML report
+// are well-formed XML, every GeoJSON polygon ring is closed, and the CSV
+// and the JSON table agree on every cell of every column the CSV header
+// names. The GeoPackage, a binary file, is only run (for one input in
+// eight).
 #include <dirent.h>
 #include <expat.h>
 #include <stdlib.h>
@@ -172,9 +173,9 @@ void CheckTablesAgree(const std::string& csv, const std::string& json_text) {
   Check(at == csv.size());
 }
 
-// Every message a whole line of printable text: the input's bytes in it
-// are escaped.
-void CheckMessages(const std::string& text) {
+// Whole lines of printable text, as messages and findings are: the input's
+// bytes in them are escaped.
+void CheckLines(const std::string& text) {
   if (text.empty()) return;
   Check(text.back() == '\n');
   for (const char c : text) {
@@ -184,12 +185,13 @@ void CheckMessages(const std::string& text) {
 }
 
 // What a command's output files are, so that they can be checked.
-enum class Kind { kXml, kJson, kCsv, kOther };
+enum class Kind { kXml, kJson, kCsv, kLines, kOther };
 
 Kind KindOf(const sitehull::CommandRow& row, const sitehull::OptionValues& options) {
   if (row.name == "table") return options.Find("--format") == "json" ? Kind::kJson : Kind::kCsv;
   if (row.name == "geojson") return Kind::kJson;
   if (row.name == "svg" || row.name == "chart" || row.name == "report") return Kind::kXml;
+  if (row.name == "check") return Kind::kLines;
   return Kind::kOther;
 }
 
@@ -205,6 +207,9 @@ void CheckOutput(Kind kind, const std::string& text) {
     }
     case Kind::kCsv:
       for (std::size_t at = 0; at < text.size();) CsvCells(text, at);
+      break;
+    case Kind::kLines:
+      CheckLines(text);
       break;
     case Kind::kOther:
       break;
@@ -281,7 +286,7 @@ std::string RunOne(const sitehull::CommandRow& row, const sitehull::CommonOption
   const int status = sitehull::RunCommandRow(row, common, options);
   std::cerr.rdbuf(stderr_buffer);
   Check(status == sitehull::kExitOk || status == sitehull::kExitBadFile || status == sitehull::kExitUsage);
-  CheckMessages(messages.str());
+  CheckLines(messages.str());
   // Nothing but the input and the output: every temporary is gone.
   for (const std::string& name : Files()) Check(name == kInput || name.starts_with("out"));
   const Kind kind = KindOf(row, options);

@@ -316,7 +316,8 @@ int RunCommandRow(const CommandRow& row, const CommonOptions& options, const Opt
   } catch (const OptionError& error) {
     return Fail(kExitUsage, error.message);
   } catch (const OutputIsInput&) {
-    return Fail(kExitUsage, "the output is the input itself");
+    return Fail(kExitUsage, std::string("the output is the ") +
+                                (ReadsAsLayer(options.input) ? "point layer" : "site file") + " itself");
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
   } catch (const CrsError& error) {

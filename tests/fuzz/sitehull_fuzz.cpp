@@ -165,7 +165,7 @@ void CheckTablesAgree(const std::string& csv, const std::string& json_text) {
   Check(std::set<std::string>(header.begin(), header.end()).size() == header.size());
   for (const auto& year : json.at("years")) {
     const std::vector<std::string> cells = CsvCells(csv, at);
-    Check(cells.size() == header.size());
+    Check(cells.size() == header.size() && year.size() == header.size());
     for (std::size_t i = 0; i < header.size(); ++i) {
       Check(year.contains(header[i]) && CellHolds(cells[i], year.at(header[i])));
     }

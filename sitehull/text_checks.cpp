@@ -187,6 +187,13 @@ void TextChecks::CheckYearRecord() {
     empty_records_ = 0;
   }
   const std::vector<std::string_view> fields = BlankFields(line_);
+  if (fields.empty()) {
+    // The reader gives it an empty year field and no flags of its own.
+    Add(number_, "a line of blanks among the year records is read as a record without a year, with the flags of "
+                 "the line before",
+        "remove the line, or give it its year and flags");
+    return;
+  }
   const std::string record = "year record " + Printable(fields.front());
   const std::uint64_t flags = fields.size() - 1;
   if (flags < sites_) {

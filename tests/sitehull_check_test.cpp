@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "8: year record 19: the flag of site 1 is \"90\", which does not flag it (only 1 does); write "
                   "each flag as 0 or 1"},
                  1},
+        SlipCase{"BlanksAmongTheRecords", With(kClean, "1993 0 0 0 0 0 0\r\n", "1993 0 0 0 0 0 0\r\n \r\n"),
+                 {"12: a line of blanks among the year records is read as a record without a year, with the flags "
+                  "of the line before; remove the line, or give it its year and flags"},
+                 1},
         SlipCase{"FlagNotZeroOrOne", With(kClean, "1992 1 0 1 0 0 0", "1992 1 0 1 0 0 O"),
                  {"10: year record 1992: the flag of site 6 is \"O\", which does not flag it (only 1 does); write "
                   "each flag as 0 or 1"},

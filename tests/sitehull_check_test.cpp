@@ -93,9 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4: site 4's line \"-500 2000a\" is not two numbers, x and y: its site is read as other numbers; "
                   "write the site's x and y as two numbers separated by blanks"},
                  1},
-        SlipCase{"FewerFlags", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 0 "),
+        SlipCase{"FewerFlags", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 01"),
                  {"9: year record 1991 has 5 flags for 6 sites: the last site's flag is an earlier line's; give "
-                  "every site a flag, 0 or 1"},
+                  "every site a flag, 0 or 1",
+                  "9: year record 1991: the flag of site 5 is \"01\", which does not flag it (only 1 does); write "
+                  "each flag as 0 or 1"},
+                 1},
+        // A line that ends in a blank has an empty last field: the last
+        // site's flag, which flags nothing.
+        SlipCase{"TrailingBlankAsTheLastFlag", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 0 "),
+                 {"9: year record 1991: the flag of site 6 is \"\", which does not flag it (only 1 does); write "
+                  "each flag as 0 or 1"},
                  1},
         SlipCase{"MoreFlags", With(kClean, "1990 1", "19 90 1"),
                  {"8: year record 19 has 7 flags for 6 sites: the last one is ignored; remove the extra fields, "

@@ -43,20 +43,13 @@ std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch);
 // leaves work in the same order whatever the options (see
 // angle_filter.hpp).
 struct AngleFilter;
-//
-// With `cull`, a wrap of many points may leave the points of a box inside
-// their hull out of the passes that provably cannot take one of them
-// (interior_box.hpp); each pass still takes the same point.
 struct WrapTally {
-  std::uint64_t settled = 0;    // pseudo-angles settled by the estimates
-  std::uint64_t exact = 0;      // pseudo-angles from PseudoAngle
-  std::uint64_t skipped = 0;    // pseudo-angles left out with the box
-  std::uint64_t rechecked = 0;  // passes that looked at the box's points after all
+  std::uint64_t settled = 0;  // pseudo-angles settled by the estimates
+  std::uint64_t exact = 0;    // pseudo-angles from PseudoAngle
 };
 struct WrapOptions {
   const AngleFilter* filter = nullptr;  // nullptr: PseudoAngle for all
   WrapTally* tally = nullptr;           // counts added, when given
-  bool cull = true;                     // with a filter only
 };
 std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch, const WrapOptions& options);
 

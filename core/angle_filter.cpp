@@ -47,15 +47,15 @@ namespace {
 // sign is never above the last edge's pseudo-angle, so the wrap sees no
 // difference.
 //
-// Before the estimates, a faster way that settles every pseudo-angle at
-// once: where the SINGLE sum s = |dx| + |dy| is exact, PseudoAngle's sum
-// is s too (exact in 64 bits as in 24), and its t = round24(round64(dy /
-// s)) is round24(dy / s), a quotient of two SINGLEs rounded twice (64 >=
-// 2 x 24 + 2, as in step 1): the SINGLE division dy / s itself. Whether s
-// is exact is told without error by the larger part a and the smaller b:
-// s - a is then exact (Dekker's Fast2Sum), and s is exact if and only if
-// s - a equals b. A set of candidates with one inexact sum is estimated
-// over again as above.
+// The exact sums, tried first. Where the SINGLE sum s = fl24(|dx| + |dy|)
+// is exact, PseudoAngle's round64(|dx| + |dy|) is s too, and its t =
+// round24(round64(dy / s)) is round24(dy / s), a quotient of two SINGLEs
+// rounded twice (as in step 1): the SINGLE division dy / s gives t itself,
+// with no bound to test. Whether s is exact is told without error from the
+// larger part a and the smaller b: s - a is then exact (Dekker's Fast2Sum),
+// so s is exact if and only if s - a equals b. Coincident points divide
+// their zero dy by 2^-100 instead of 0 (every other sum is 2^-53 or more).
+// A set of candidates with one inexact sum is estimated again as above.
 constexpr std::uint32_t kMinField = 127 - 30;  // the exponent field of 2^-30
 constexpr std::uint32_t kMaxField = 127 + 30;  // that of 2^30 (up to below 2^31)
 
@@ -144,8 +144,8 @@ class Smallest {
 }
 
 // One block of candidates in SINGLE arithmetic alone: their pseudo-angles,
-// exact wherever each one's sum |dx| + |dy| is, and per lane whether one
-// was not (see above). Coincident points divide a zero by 2^-100.
+// PseudoAngle's wherever each one's sum |dx| + |dy| is exact, and per lane
+// whether one was not (the exact sums, above).
 [[gnu::always_inline]] inline void ExactSumBlock(float ox, float oy, const float* x, const float* y, float* theta,
                                                  std::int32_t* inexact, Smallest& smallest, std::int32_t block) {
   for (std::size_t i = 0; i < kAngleBlock; ++i) {

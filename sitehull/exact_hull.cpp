@@ -36,6 +36,8 @@ void TrueHull::SetSites(std::span<const WrittenPoint> sites) {
   point_mark_.assign(n, 0);
   build_ = 0;
   area_.SetSites(sites_);
+  witnesses_.Clear();
+  witnesses_chosen_ = false;
 }
 
 void TrueHull::BuildOf(std::span<const std::uint32_t> chosen) {
@@ -45,6 +47,11 @@ void TrueHull::BuildOf(std::span<const std::uint32_t> chosen) {
     build_ = 1;
   }
   for (std::uint32_t i : chosen) chosen_mark_[place_of_[i]] = build_;
+  // The witnesses pay for themselves over the years of a run, not for the
+  // hull of one set alone (Build).
+  if (!witnesses_chosen_ && filter_) witnesses_.Choose(at_);
+  witnesses_chosen_ = true;
+  witnesses_.Select([this](std::uint32_t at) { return chosen_mark_[at] == build_; });
   Chain();
 }
 
@@ -70,21 +77,22 @@ int TrueHull::ExactlyAt(std::size_t a, std::size_t b, std::size_t c) {
 }
 
 void TrueHull::Chain() {
-  // Step 1: the chosen places in the sorted order, each point once: every
-  // place is written to the next slot and kept only when chosen (about half
-  // of them are: a branch would guess wrong half the time) and, where sites
-  // repeat one another, when its point has not been taken yet.
+  // Step 1: the chosen places in the sorted order, each point once and
+  // none that a witness shows inside: every place is written to the next
+  // slot and kept only when chosen (about half of them are: a branch would
+  // guess wrong half the time), not inside, and, where sites repeat one
+  // another, when its point has not been taken yet.
   chosen_.resize(sorted_.size() + 1);
   std::size_t kept = 0;
   if (!repeats_) {
     for (std::size_t at = 0; at < sorted_.size(); ++at) {
       chosen_[kept] = at;
-      kept += static_cast<std::size_t>(chosen_mark_[at] == build_);
+      kept += static_cast<std::size_t>((chosen_mark_[at] == build_) & !witnesses_.Inside(at));
     }
   } else {
     for (std::size_t at = 0; at < sorted_.size(); ++at) {
       std::uint32_t& point = point_mark_[first_at_point_[at]];
-      const bool take = chosen_mark_[at] == build_ && point != build_;
+      const bool take = chosen_mark_[at] == build_ && point != build_ && !witnesses_.Inside(at);
       if (take) point = build_;
       chosen_[kept] = at;
       kept += static_cast<std::size_t>(take);
@@ -132,57 +140,24 @@ void TrueHull::Chain() {
 
 void TrueHull::Split(std::span<const std::size_t> places) {
   // The first and last places are the leftmost and rightmost sites, ends
-  // of both chains; the lowest and highest sites lie on the lower and the
-  // upper chain.
-  const std::size_t first = places.front(), last = places.back();
-  std::size_t bottom = first, top = first;
-  double bottom_y = at_[first].y, top_y = bottom_y;
-  for (std::size_t at : places) {
-    const double y = at_[at].y;
-    bottom = y < bottom_y ? at : bottom;
-    bottom_y = std::min(y, bottom_y);
-    top = y > top_y ? at : top;
-    top_y = std::max(y, top_y);
-  }
-  const WrittenPoint &left = at_[first], &right = at_[last], &low = at_[bottom], &high = at_[top];
-  // A site strictly below the line from the leftmost site to the rightmost
+  // of both chains. A site strictly below the line from one to the other
   // can only be on the lower chain, one strictly above only on the upper;
   // one on the line is on neither, and one the doubles cannot place goes to
   // both. Only signs the doubles decide are used here, so none needs
   // deciding exactly.
-  //
-  // A site p is left out, too, when it lies in the triangle of the line's
-  // ends and the lowest site (below the line; above it the highest, and the
-  // same holds turned half round), and is none of its corners: no extreme
-  // point then. Say l, b, r are the leftmost, lowest and rightmost sites,
-  // and p is strictly below the line: T(r, l, p) > 0, with T the
-  // orientation determinant. When p.x <= b.x, T(b, r, p) =
-  // (r.x - b.x)(p.y - b.y) - (r.y - b.y)(p.x - b.x) >= 0 since b is the
-  // lowest and r the rightmost, and when p.x >= b.x, T(l, b, p) >= 0 alike,
-  // so one more test of the other edge is enough: T(l, b, p) > 0 or
-  // T(b, r, p) > 0. The three values then add up to T(l, b, r) > 0, and p
-  // is their weighted mean of l, b and r (each weight a value over the sum,
-  // two of them positive): a point strictly between distinct sites.
-  //
-  // The edge to test is looked up rather than branched to: which one it is
-  // changes from site to site at random.
-  const FilterEdge line = EdgeOf(left, right);
-  const FilterEdge edges[4] = {EdgeOf(high, left), EdgeOf(right, high), EdgeOf(low, right), EdgeOf(left, low)};
+  const std::size_t first = places.front(), last = places.back();
+  const FilterEdge line = EdgeOf(at_[first], at_[last]);
   lower_.resize(places.size());
   upper_.resize(places.size());
   lower_[0] = upper_[0] = first;
   std::size_t below = 1, above = 1;
   for (std::size_t i = 1; i + 1 < places.size(); ++i) {
     const std::size_t at = places[i];
-    const WrittenPoint& p = at_[at];
-    const int side = FilteredOrientation(line, p);
-    const bool under = side < 0;
-    const bool near_start = (under & (p.x <= low.x)) | (!under & (p.x >= high.x));
-    const bool inside = ((side == -1) | (side == 1)) & (FilteredOrientation(edges[2 * under + near_start], p) == 1);
+    const int side = FilteredOrientation(line, at_[at]);
     lower_[below] = at;
-    below += static_cast<std::size_t>(((side == -1) | (side == kUndecided)) & !inside);
+    below += static_cast<std::size_t>((side == -1) | (side == kUndecided));
     upper_[above] = at;
-    above += static_cast<std::size_t>(((side == 1) | (side == kUndecided)) & !inside);
+    above += static_cast<std::size_t>((side == 1) | (side == kUndecided));
   }
   lower_[below++] = upper_[above++] = last;
   lower_size_ = below;

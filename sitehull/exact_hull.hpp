@@ -12,6 +12,7 @@
 
 #include "core/arrays.hpp"
 #include "sitehull/exact_area.hpp"
+#include "sitehull/witness_triangles.hpp"
 
 namespace sitehull {
 
@@ -80,6 +81,8 @@ class TrueHull {
   // decided exactly: 0 not yet, else 2 + the sign.
   std::vector<std::uint8_t> memo_;
   std::vector<std::size_t> vertices_;
+  WitnessTriangles witnesses_;  // over the places
+  bool witnesses_chosen_ = false;
   ExactArea area_;
 };
 

@@ -1,6 +1,7 @@
 #include "sitehull/exact_hull.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "sitehull/orientation.hpp"
 
@@ -21,43 +22,33 @@ void TrueHull::SetSites(std::span<const WrittenPoint> sites) {
   }
   const std::size_t n = sites_.size();
   memo_.assign(n <= kMostMemoSites ? n * (n - 1) * (n - 2) / 6 + 1 : 0, 0);
-  // Each place's first place at the same point (the sort puts repeats
-  // together), and each site's place.
-  first_at_point_.resize(n);
   place_of_.resize(n);
-  repeats_ = false;
-  for (std::size_t at = 0; at < n; ++at) {
-    const bool repeat = at > 0 && at_[at] == at_[at - 1];
-    first_at_point_[at] = repeat ? first_at_point_[at - 1] : at;
-    repeats_ = repeats_ || repeat;
-    place_of_[sorted_[at]] = at;
-  }
-  chosen_mark_.assign(n, 0);
-  point_mark_.assign(n, 0);
-  build_ = 0;
+  for (std::size_t at = 0; at < n; ++at) place_of_[sorted_[at]] = at;
+  chosen_bits_.assign((n + 63) / 64, 0);
+  inside_bits_.assign(chosen_bits_.size(), 0);
   area_.SetSites(sites_);
   witnesses_.Clear();
   witnesses_chosen_ = false;
 }
 
 void TrueHull::BuildOf(std::span<const std::uint32_t> chosen) {
-  if (++build_ == 0) {  // the marks' counter went round: clear them once
-    std::fill(chosen_mark_.begin(), chosen_mark_.end(), 0);
-    std::fill(point_mark_.begin(), point_mark_.end(), 0);
-    build_ = 1;
+  std::fill(chosen_bits_.begin(), chosen_bits_.end(), 0);
+  for (std::uint32_t i : chosen) {
+    const std::size_t at = place_of_[i];
+    chosen_bits_[at / 64] |= std::uint64_t{1} << (at % 64);
   }
-  for (std::uint32_t i : chosen) chosen_mark_[place_of_[i]] = build_;
   // The witnesses pay for themselves over the years of a run, not for the
   // hull of one set alone (Build).
   if (!witnesses_chosen_ && filter_) witnesses_.Choose(at_);
   witnesses_chosen_ = true;
-  witnesses_.Select([this](std::uint32_t at) { return chosen_mark_[at] == build_; });
+  witnesses_.Inside(chosen_bits_, inside_bits_);
+  for (std::size_t w = 0; w < chosen_bits_.size(); ++w) chosen_bits_[w] &= ~inside_bits_[w];
   Chain();
 }
 
 void TrueHull::Build(std::span<const WrittenPoint> points) {
   SetSites(points);
-  std::fill(chosen_mark_.begin(), chosen_mark_.end(), build_ = 1);
+  for (std::size_t at = 0; at < at_.size(); ++at) chosen_bits_[at / 64] |= std::uint64_t{1} << (at % 64);
   Chain();
 }
 
@@ -77,25 +68,17 @@ int TrueHull::ExactlyAt(std::size_t a, std::size_t b, std::size_t c) {
 }
 
 void TrueHull::Chain() {
-  // Step 1: the chosen places in the sorted order, each point once and
-  // none that a witness shows inside: every place is written to the next
-  // slot and kept only when chosen (about half of them are: a branch would
-  // guess wrong half the time), not inside, and, where sites repeat one
-  // another, when its point has not been taken yet.
-  chosen_.resize(sorted_.size() + 1);
+  // Step 1: the chosen places that no witness shows inside, in the sorted
+  // order, each point once: the sort puts the places of one point next to
+  // each other.
+  chosen_.resize(at_.size());
   std::size_t kept = 0;
-  if (!repeats_) {
-    for (std::size_t at = 0; at < sorted_.size(); ++at) {
+  for (std::size_t w = 0; w < chosen_bits_.size(); ++w) {
+    for (std::uint64_t bits = chosen_bits_[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+      const bool repeat = kept > 0 && at_[at] == at_[chosen_[kept - 1]];
       chosen_[kept] = at;
-      kept += static_cast<std::size_t>((chosen_mark_[at] == build_) & !witnesses_.Inside(at));
-    }
-  } else {
-    for (std::size_t at = 0; at < sorted_.size(); ++at) {
-      std::uint32_t& point = point_mark_[first_at_point_[at]];
-      const bool take = chosen_mark_[at] == build_ && point != build_ && !witnesses_.Inside(at);
-      if (take) point = build_;
-      chosen_[kept] = at;
-      kept += static_cast<std::size_t>(take);
+      kept += static_cast<std::size_t>(!repeat);
     }
   }
   const std::span<const std::size_t> places(chosen_.data(), kept);

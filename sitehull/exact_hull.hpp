@@ -69,11 +69,9 @@ class TrueHull {
   bool filter_ = false;                      // every coordinate is in the doubles' range
   std::vector<std::size_t> sorted_;          // site indices by x, then y: the places
   std::vector<std::size_t> place_of_;        // each site's place
-  std::vector<std::size_t> first_at_point_;  // each place's first place at its point
-  bool repeats_ = false;                     // some sites repeat others
-  // The build that chose each place, and that took each point.
-  std::vector<std::uint32_t> chosen_mark_, point_mark_;
-  std::uint32_t build_ = 0;
+  // The chosen places (those a witness shows inside taken out), and the
+  // places a witness shows inside.
+  PointBits chosen_bits_, inside_bits_;
   std::vector<std::size_t> chosen_, chain_;  // places
   std::vector<std::size_t> lower_, upper_;
   std::size_t lower_size_ = 0, upper_size_ = 0;

@@ -1,5 +1,7 @@
 #include "sitehull/witness_triangles.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <queue>
 #include <random>
@@ -41,9 +43,32 @@ std::vector<std::uint32_t> StrictlyInside(std::span<const WrittenPoint> points, 
 }  // namespace
 
 void WitnessTriangles::Clear() {
-  inside_.clear();
+  points_ = 0;
   corner_of_.clear();
-  all_ = available_ = {0, 0};
+  inside_.clear();
+  all_ = {0, 0};
+}
+
+void WitnessTriangles::Inside(const PointBits& chosen, PointBits& inside) const {
+  std::fill(inside.begin(), inside.end(), 0);
+  if (inside_.empty()) return;
+  // Every triangle but those with a corner left out.
+  Triangles available = all_;
+  for (std::size_t w = 0; w < chosen.size(); ++w) {
+    const std::size_t valid = std::min<std::size_t>(points_ - 64 * w, 64);
+    std::uint64_t out = ~chosen[w] & (valid == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1);
+    for (; out != 0; out &= out - 1) {
+      const Triangles& corner = corner_of_[64 * w + static_cast<std::size_t>(std::countr_zero(out))];
+      available[0] &= ~corner[0];
+      available[1] &= ~corner[1];
+    }
+  }
+  for (std::size_t k = 0; k < available.size(); ++k) {
+    for (std::uint64_t t = available[k]; t != 0; t &= t - 1) {
+      const PointBits& held = inside_[64 * k + static_cast<std::size_t>(std::countr_zero(t))];
+      for (std::size_t w = 0; w < inside.size(); ++w) inside[w] |= held[w];
+    }
+  }
 }
 
 void WitnessTriangles::Choose(std::span<const WrittenPoint> points) {
@@ -75,7 +100,7 @@ void WitnessTriangles::Choose(std::span<const WrittenPoint> points) {
   };
   std::priority_queue<std::pair<double, std::size_t>> best;
   for (std::size_t j = 0; j < candidates.size(); ++j) best.emplace(gain(candidates[j]), j);
-  inside_.assign(n, {0, 0});
+  points_ = n;
   corner_of_.assign(n, {0, 0});
   for (std::size_t t = 0; t < kTriangles && !best.empty();) {
     const std::size_t j = best.top().second;
@@ -88,8 +113,9 @@ void WitnessTriangles::Choose(std::span<const WrittenPoint> points) {
     const std::uint64_t bit = std::uint64_t{1} << (t % 64);
     all_[t / 64] |= bit;
     for (std::uint32_t i : candidates[j].corners) corner_of_[i][t / 64] |= bit;
+    PointBits& held = inside_.emplace_back((n + 63) / 64, 0);
     for (std::uint32_t i : candidates[j].inside) {
-      inside_[i][t / 64] |= bit;
+      held[i / 64] |= std::uint64_t{1} << (i % 64);
       unwitnessed[i] *= 7.0 / 8;
     }
     ++t;

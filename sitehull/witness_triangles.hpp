@@ -4,7 +4,8 @@
 // strictly inside a triangle whose three corners are all chosen is no
 // extreme point of the chosen sites. The triangles are chosen once for a
 // set of sites, and each site keeps as bits the set of those that contain
-// it and of those it is a corner of, so a year costs two masks per site.
+// it and of those it is a corner of: a year costs a mask per site left out
+// and a set of sites per triangle whose corners are all chosen.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,10 @@ namespace sitehull {
 
 using core::WrittenPoint;
 
+// Sets of points as bits, 64 to a word: point i is bit i % 64 of word
+// i / 64.
+using PointBits = std::vector<std::uint64_t>;
+
 class WitnessTriangles {
  public:
   static constexpr std::size_t kTriangles = 128;
@@ -28,28 +33,16 @@ class WitnessTriangles {
   // No triangles: nothing is shown inside.
   void Clear();
 
-  // Takes the triangles whose corners are all chosen (`chosen(i)` for the
-  // point at index i).
-  template <class Chosen>
-  void Select(Chosen chosen) {
-    // Every triangle but those with a corner left out.
-    available_ = all_;
-    for (std::size_t i = 0; i < corner_of_.size(); ++i) {
-      const std::uint64_t out = -static_cast<std::uint64_t>(!chosen(i));
-      available_[0] &= ~(corner_of_[i][0] & out);
-      available_[1] &= ~(corner_of_[i][1] & out);
-    }
-  }
-  // Whether the point at index i is strictly inside a selected triangle.
-  bool Inside(std::size_t i) const {
-    return !inside_.empty() && ((inside_[i][0] & available_[0]) | (inside_[i][1] & available_[1])) != 0;
-  }
+  // The points strictly inside a triangle whose corners are all in
+  // `chosen`, into `inside` (both of as many words as the points take).
+  void Inside(const PointBits& chosen, PointBits& inside) const;
 
  private:
   using Triangles = std::array<std::uint64_t, 2>;  // a set of them, as bits
-  std::vector<Triangles> inside_;     // by point: those it is strictly inside
-  std::vector<Triangles> corner_of_;  // by point: those it is a corner of
-  Triangles all_{}, available_{};
+  std::size_t points_ = 0;
+  std::vector<Triangles> corner_of_;  // by point: the triangles it is a corner of
+  std::vector<PointBits> inside_;     // by triangle: the points strictly inside it
+  Triangles all_{};
 };
 
 }  // namespace sitehull

@@ -21,9 +21,11 @@ using core::WrittenPoint;
 // One hull at a time; the buffers stay between calls, so a hull per year
 // allocates nothing once the largest year has been seen. The sites are
 // sorted once, so each year's hull is a monotone chain over them in that
-// order: about two orientation tests per chosen site and no sorting. The
-// doubles decide nearly every test; the few they cannot are decided
-// exactly, each once for the whole run.
+// order, with no sorting; witness triangles chosen once leave out most of
+// a year's sites before it, and the line between the chains' ends sends
+// each of the others to one chain. The doubles decide nearly every test
+// (orientation.hpp); the few they cannot are decided exactly, each once
+// for the whole run.
 class TrueHull {
  public:
   TrueHull() = default;
@@ -54,7 +56,7 @@ class TrueHull {
   // one line far from the origin, is decided once.
   static constexpr std::size_t kMostMemoSites = 128;
 
-  // The monotone chain over the chosen sites, taken in the sorted order.
+  // The monotone chain over the chosen places (chosen_bits_).
   void Chain();
   // The chosen places that may be on the lower chain and on the upper,
   // each from the first place to the last, into lower_ and upper_.

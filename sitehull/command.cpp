@@ -30,16 +30,6 @@
 namespace sitehull {
 namespace {
 
-// The options every command takes.
-struct CommonOptions {
-  std::string input;
-  std::string output = "-";
-  RuleSet rules = RuleSet::kPatchsum;
-  Unit unit = Unit::kFeet;
-  bool unit_given = false;
-  bool quiet = false;
-};
-
 // A bad combination of options that the parser itself does not see.
 struct UsageError {
   std::string message;
@@ -314,15 +304,20 @@ int RunCommand(int argc, char** argv) {
     if (error.get_exit_code() == 0) return WriteHelp(app, error);  // --help, --version
     return Fail(kExitUsage, error.what());
   }
+  return RunCommandRow(rows[chosen], options, values[chosen]);
+}
+
+int RunCommandRow(const CommandRow& row, const CommonOptions& options, const OptionValues& values) {
   try {
-    Check(options, rows[chosen].areas);
-    return Evaluate(rows[chosen], options, values[chosen]);
+    Check(options, row.areas);
+    return Evaluate(row, options, values);
   } catch (const UsageError& error) {
     return Fail(kExitUsage, error.message);
   } catch (const OptionError& error) {
     return Fail(kExitUsage, error.message);
   } catch (const OutputIsInput&) {
-    return Fail(kExitUsage, "the output is the input itself");
+    return Fail(kExitUsage, std::string("the output is the ") +
+                                (ReadsAsLayer(options.input) ? "point layer" : "site file") + " itself");
   } catch (const FileError& error) {
     return Fail(kExitBadFile, error.name + ": " + error.message);
   } catch (const CrsError& error) {

@@ -41,15 +41,21 @@ bool MayBeALayer(const std::string& input) {
   return input != "-" && ::stat(input.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
 }
 
+}  // namespace
+
+bool ReadsAsLayer(const std::string& input) {
+  return input != "-" && (NamesALayer(input) || (MayBeALayer(input) && IsVectorDataset(input)));
+}
+
+namespace {
+
 // The input: a point layer when GDAL reads it as one, a site file
 // otherwise (and always standard input). The layer's options name nothing
 // in a site file, so they are refused for one.
 // With `copy_stream`, a site file from a pipe is read whole first, so that
 // its text can be checked too.
 std::unique_ptr<SiteSource> OpenInputFor(const std::string& input, const OptionValues& options, bool copy_stream) {
-  if (input != "-" && (NamesALayer(input) || (MayBeALayer(input) && IsVectorDataset(input)))) {
-    return OpenPointLayerSource(input, options);
-  }
+  if (ReadsAsLayer(input)) return OpenPointLayerSource(input, options);
   for (const char* layer_only : {"--layer", "--year-field", "--site-field", "--x-field", "--y-field", "--skip-invalid"}) {
     if (options.Find(layer_only)) {
       throw OptionError{std::string(layer_only) + " is for a point layer; " +

@@ -33,6 +33,10 @@ struct CommandRow {
 
 const std::vector<CommandRow>& Commands();
 
+// Whether `input` is read as a point layer (GDAL reads it as one); else it
+// is a site file, as standard input always is.
+bool ReadsAsLayer(const std::string& input);
+
 // The row of the command `name`, or null.
 const CommandRow* FindCommand(std::string_view name);
 

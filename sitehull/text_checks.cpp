@@ -187,8 +187,19 @@ void TextChecks::CheckYearRecord() {
     empty_records_ = 0;
   }
   const std::vector<std::string_view> fields = BlankFields(line_);
-  const std::string record = "year record " + Printable(fields.front());
-  const std::uint64_t flags = fields.size() - 1;
+  if (fields.empty()) {
+    // The reader gives it an empty year field and no flags of its own.
+    Add(number_, "a line of blanks among the year records is read as a record without a year, with the flags of "
+                 "the line before",
+        "remove the line, or give it its year and flags");
+    return;
+  }
+  // A line that ends in a blank has one more field, the empty one, as the
+  // reader splits it: a flag that flags nothing.
+  std::vector<std::string_view> read_as = fields;
+  if (line_.back() == ' ') read_as.emplace_back();
+  const std::string record = "year record " + Printable(read_as.front());
+  const std::uint64_t flags = read_as.size() - 1;
   if (flags < sites_) {
     Add(number_,
         record + " has " + Count(flags, "flag", "flags") + " for " + Count(sites_, "site", "sites") +
@@ -201,10 +212,10 @@ void TextChecks::CheckYearRecord() {
             (flags - sites_ == 1 ? ": the last one is ignored" : ": the last " + std::to_string(flags - sites_) + " are ignored"),
         "remove the extra fields, or add the sites they are meant for");
   }
-  for (std::size_t i = 1; i < fields.size() && i <= sites_; ++i) {
-    if (fields[i] != "0" && fields[i] != "1") {
+  for (std::size_t i = 1; i < read_as.size() && i <= sites_; ++i) {
+    if (read_as[i] != "0" && read_as[i] != "1") {
       Add(number_,
-          record + ": the flag of site " + std::to_string(i) + " is " + Quoted(fields[i]) +
+          record + ": the flag of site " + std::to_string(i) + " is " + Quoted(read_as[i]) +
               ", which does not flag it (only 1 does)",
           "write each flag as 0 or 1");
       break;

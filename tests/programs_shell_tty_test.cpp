@@ -155,10 +155,17 @@ pid_t StartEndlessDisplay(const Pane& pane, const fs::path& dir) {
   return pane.Pid();
 }
 
-// Ctrl-Z: true once the job has stopped and the shell has gone on.
+// The job has stopped, and the shell has gone on and told so: its report
+// comes after all that the job wrote, so the pane has taken that in too (a
+// capture started now holds nothing of the job's from before the stop).
+bool JobStopped(const Pane& pane, pid_t group) {
+  return GroupStopped(group) && pane.Finished() && RowHolding(pane, "Stopped") > 0;
+}
+
+// Ctrl-Z: true once the job has stopped and the shell has told so.
 bool StopWithCtrlZ(const Pane& pane, pid_t group) {
   pane.Keys("C-z");
-  return pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); });
+  return pane.WaitFor([&] { return JobStopped(pane, group); });
 }
 
 // The run goes on (in the background): its report grows.
@@ -414,13 +421,15 @@ TEST_F(ProgramsShellTty, TheShellsPromptComesBelowTheDisplay) {
     std::vector<std::chrono::milliseconds> delays;
   } const cases[] = {{"C-c", SIGINT, {0ms, 40ms, 130ms, 270ms, 500ms}},
                      {"C-\\\\", SIGQUIT, {0ms, 130ms, 500ms}}};
-  Pane pane(Name());
-  const fs::path dir = RunDir(pane, {});
+  int run = 0;
   for (const Case& c : cases) {
     for (const auto delay : c.delays) {
       SCOPED_TRACE(c.key + " after " + std::to_string(delay.count()) + " ms");
-      fs::remove(pane.File("status"));
-      fs::remove(dir / "HULREP.DAT");
+      // A pane of its own for each run: on a reused one the last run's
+      // display stays on the screen until the shell gets to its clear, and
+      // the key would come before this run's display.
+      Pane pane(Name() + std::to_string(++run));
+      const fs::path dir = RunDir(pane, {});
       MakeSitesFifo(dir);
       pane.Run(kEndlessYears + "printf 'm\\r\\n' | " + kHulrep + " sites.dat", "clear; " + Cd(dir), true);
       ASSERT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
@@ -495,7 +504,7 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
     ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt + "sites"));
     const pid_t group = pane.Pid();
     ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    ASSERT_TRUE(pane.WaitFor([&] { return JobStopped(pane, group); }));
     pane.StartCapture("background");
     pane.Type("bg");
     pane.Keys("Enter");
@@ -574,12 +583,18 @@ TEST_F(ProgramsShellTty, AResizeWhileStoppedIsSeenAtTheContinue) {
     ASSERT_TRUE(pane.WaitForText(c.shown));
     const pid_t group = pane.Pid();
     ASSERT_EQ(::kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(pane.WaitFor([&] { return GroupStopped(group) && pane.Finished(); }));
+    ASSERT_TRUE(pane.WaitFor([&] { return JobStopped(pane, group); }));
     pane.Resize(40, 10);
     ASSERT_TRUE(pane.WaitFor([&] { return pane.Flag("#{pane_width}x#{pane_height}") == "40x10"; }));
     pane.StartCapture("continued");
     pane.Type("fg");
     pane.Keys("Enter");
+    // The small window may still show c.after from before the stop: the
+    // capture holds it once the program has drawn again.
+    const auto drawn_again = [&] {
+      return ReadFile(pane.File("continued")).find(c.after) != std::string::npos;
+    };
+    ASSERT_TRUE(pane.WaitFor(drawn_again)) << ReadFile(pane.File("continued"));
     ASSERT_TRUE(pane.WaitForText(c.after));
     pane.StopCapture();
     const std::string captured = ReadFile(pane.File("continued"));
@@ -608,6 +623,9 @@ TEST_F(ProgramsShellTty, RepliesTypedBeforeTheStartAreTaken) {
     const fs::path dir = RunDir(pane, {{"sites.dat", c.sites}});
     const std::string gate = pane.File("go");
     pane.Run("while [ ! -e " + gate + " ]; do sleep 0.05; done; " + c.program, "clear; " + Cd(dir));
+    // Typed once the shell is past its clear (which would wipe their echo)
+    // and waits at the gate.
+    ASSERT_TRUE(pane.WaitFor([&] { return !ReadFile(pane.File("before")).empty(); }));
     pane.Type(c.typed);
     // The shell's terminal echoes the keys: they are queued.
     std::string last_reply = c.typed.substr(0, c.typed.size() - 1);

@@ -93,15 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4: site 4's line \"-500 2000a\" is not two numbers, x and y: its site is read as other numbers; "
                   "write the site's x and y as two numbers separated by blanks"},
                  1},
-        SlipCase{"FewerFlags", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 0 "),
+        SlipCase{"FewerFlags", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 01"),
                  {"9: year record 1991 has 5 flags for 6 sites: the last site's flag is an earlier line's; give "
-                  "every site a flag, 0 or 1"},
+                  "every site a flag, 0 or 1",
+                  "9: year record 1991: the flag of site 5 is \"01\", which does not flag it (only 1 does); write "
+                  "each flag as 0 or 1"},
+                 1},
+        // A line that ends in a blank has an empty last field: the last
+        // site's flag, which flags nothing.
+        SlipCase{"TrailingBlankAsTheLastFlag", With(kClean, "1991 0 1 0 0 0 1", "1991 0 1 0 0 0 "),
+                 {"9: year record 1991: the flag of site 6 is \"\", which does not flag it (only 1 does); write "
+                  "each flag as 0 or 1"},
                  1},
         SlipCase{"MoreFlags", With(kClean, "1990 1", "19 90 1"),
                  {"8: year record 19 has 7 flags for 6 sites: the last one is ignored; remove the extra fields, "
                   "or add the sites they are meant for",
                   "8: year record 19: the flag of site 1 is \"90\", which does not flag it (only 1 does); write "
                   "each flag as 0 or 1"},
+                 1},
+        SlipCase{"BlanksAmongTheRecords", With(kClean, "1993 0 0 0 0 0 0\r\n", "1993 0 0 0 0 0 0\r\n \r\n"),
+                 {"12: a line of blanks among the year records is read as a record without a year, with the flags "
+                  "of the line before; remove the line, or give it its year and flags"},
                  1},
         SlipCase{"FlagNotZeroOrOne", With(kClean, "1992 1 0 1 0 0 0", "1992 1 0 1 0 0 O"),
                  {"10: year record 1992: the flag of site 6 is \"O\", which does not flag it (only 1 does); write "

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOptionBeforeCommand", kWorked, {"--year=1990", "svg", "s.dat"}, 2,
                     "sitehull: sitehull has no option --year"},
         FailureCase{"OutputOverSiteFile", kWorked, {"table", "s.dat", "-o", "./s.dat"}, 2,
-                    "sitehull: the output is the input itself"}),
+                    "sitehull: the output is the site file itself"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(SitehullCommand, HelpAndVersionGoToStandardOutput) {

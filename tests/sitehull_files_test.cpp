@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "s.dat",
                        2,
                        {{"s.dat", kSites}},
-                       "sitehull: the output is the input itself"},
+                       "sitehull: the output is the site file itself"},
             OutputCase{"StandardInputIsOutput",
                        {{"s.dat", kSites}},
                        {},
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        {{"s.dat", kSites}},
-                       "sitehull: the output is the input itself"},
+                       "sitehull: the output is the site file itself"},
             OutputCase{"LinkToInput",
                        {{"s.dat", kSites}},
                        {{"link.csv", "s.dat"}},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "",
                        2,
                        {{"s.dat", kSites}},
-                       "sitehull: the output is the input itself"}),
+                       "sitehull: the output is the site file itself"}),
         ::testing::Values(Runner::kRoot, Runner::kNobody)),
     [](const auto& info) {
       return std::get<0>(info.param).label + (std::get<1>(info.param) == Runner::kRoot ? "AsRoot" : "AsNobody");

@@ -349,6 +349,7 @@ TEST(SitehullLayers, RefusesPlanesAndOptionsThatDoNotFit) {
       {{"table", "f.csv"}, 1,
        "sitehull: f.csv: no field named year: name the year's field with --year-field (the layer's fields: lon, "
        "lat, date)\n"},
+      {{"table", "xy.csv", "-o", "xy.csv"}, 2, "sitehull: the output is the point layer itself\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunSitehull(c.args, dir.path());

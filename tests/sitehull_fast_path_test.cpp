@@ -2,7 +2,7 @@
 // to sit at the edges of what the fast paths decide: the orientation in
 // doubles against CGAL's, the area's one division against MPFR's, and the
 // hull of a year's sites (witness triangles, the chains' split, the
-// doubles) against a plain monotone chain on CGAL's orientation alone.
+// doubles) against a hull wrapped by CGAL's orientation alone.
 // Wherever a fast path gives an answer it must be the exact one, bit for
 // bit; each generator must also make the fast path both decide and decline.
 #include <gtest/gtest.h>
@@ -175,36 +175,38 @@ TEST(FastPath, AreaRoundingIsMpfrsWhereItDecides) {
   EXPECT_GT(declined, 1000);
 }
 
-// An exact monotone chain on CGAL's orientation alone: the extreme points,
-// counterclockwise from the lowest (then leftmost).
-std::vector<WrittenPoint> PlainHull(std::vector<WrittenPoint> points) {
+// The hull by another road, on CGAL's orientation alone: wrapped from the
+// lowest site (then leftmost), each next vertex the site that leaves none
+// to its right, the farthest of several on one line. Counterclockwise, the
+// extreme points only; the two ends of a line.
+std::vector<WrittenPoint> WrappedHull(std::vector<WrittenPoint> points) {
   std::sort(points.begin(), points.end(),
-            [](const WrittenPoint& a, const WrittenPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+            [](const WrittenPoint& a, const WrittenPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   points.erase(std::unique(points.begin(), points.end()), points.end());
   if (points.size() < 2) return points;
-  std::vector<WrittenPoint> hull;
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::size_t base = hull.size();
+  // Whether b lies between a and c on their line (bounds compared exactly).
+  const auto between = [](const WrittenPoint& a, const WrittenPoint& b, const WrittenPoint& c) {
+    return std::min(a.x, c.x) <= b.x && b.x <= std::max(a.x, c.x) && std::min(a.y, c.y) <= b.y &&
+           b.y <= std::max(a.y, c.y);
+  };
+  std::vector<WrittenPoint> hull{points.front()};
+  for (;;) {
+    const WrittenPoint& from = hull.back();
+    WrittenPoint next = from == points[0] ? points[1] : points[0];
     for (const WrittenPoint& p : points) {
-      while (hull.size() >= base + 2 && sitehull::ExactOrientation(hull[hull.size() - 2], hull.back(), p) <= 0) {
-        hull.pop_back();
-      }
-      hull.push_back(p);
+      if (p == from || p == next) continue;
+      const int turn = sitehull::ExactOrientation(from, next, p);
+      if (turn < 0 || (turn == 0 && between(from, next, p))) next = p;
     }
-    hull.pop_back();
-    std::reverse(points.begin(), points.end());
+    if (next == hull.front()) return hull;
+    hull.push_back(next);
   }
-  std::rotate(hull.begin(), std::min_element(hull.begin(), hull.end(), [](const WrittenPoint& a, const WrittenPoint& b) {
-                return a.y != b.y ? a.y < b.y : a.x < b.x;
-              }),
-              hull.end());
-  return hull;
 }
 
 // Site sets of each kind in every frame, and years choosing among them as
-// often as the site files' years do: each year's hull is the plain chain's,
+// often as the site files' years do: each year's hull is the wrapped one,
 // its area BigArea's, bit for bit.
-TEST(FastPath, YearHullsAreThePlainChainsAndTheirAreasExact) {
+TEST(FastPath, YearHullsAreTheWrappedOnesAndTheirAreasExact) {
   const sitehull::UnitRatio ratios[] = {{1, 1}, {43560, 1}, {1000000000000, 9290304}};
   Generator random(3);
   sitehull::TrueHull hull;
@@ -238,7 +240,7 @@ TEST(FastPath, YearHullsAreThePlainChainsAndTheirAreasExact) {
         hull.BuildOf(chosen);
         std::vector<WrittenPoint> corners;
         for (std::size_t i : hull.vertices()) corners.push_back(sites[i]);
-        ASSERT_EQ(corners, PlainHull(points)) << "set " << set << ", year " << year;
+        ASSERT_EQ(corners, WrappedHull(points)) << "set " << set << ", year " << year;
         for (const sitehull::UnitRatio ratio : ratios) {
           ASSERT_EQ(Bits(hull.Area(ratio)), Bits(big.Of(corners, ratio))) << "set " << set << ", year " << year;
         }

@@ -13,12 +13,13 @@
 //
 // The site files are program_runs.hpp's, 100,000 years each: spread,
 // clustered, and dense (about 90 % of the 99 sites flagged each year).
-// Every run is repeated (--benchmark_repetitions, 5 unless given); the
-// summary takes each one's median wall time and gives patchsum's time over
-// each peer's and over wc -l's, the software type's over the hardware
-// type's, and the share of the wrap's pseudo-angles that the filter's
-// estimates settle on each file (core/angle_filter.hpp), counted in this
-// process over the same years.
+// Every run is repeated in five rounds, each round running every mode once
+// (so that a change in the machine's load falls on all alike); the summary
+// takes each one's median wall time and gives patchsum's time over each
+// peer's and over wc -l's, the software type's over the hardware type's,
+// and the share of the wrap's pseudo-angles that the filter settles on each
+// file (core/angle_filter.hpp), counted in this process over the same
+// years.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ using bench::Layout;
 namespace fs = std::filesystem;
 
 constexpr int kYears = 100000;
+constexpr int kRounds = 5;
 constexpr Layout kLayouts[] = {Layout::kSpread, Layout::kClustered, Layout::kDense};
 
 struct Mode {
@@ -128,14 +130,18 @@ void Register() {
     if (found(program)) g_modes.push_back({peer, program, {"sites.dat", "peer.out"}, "peer.out"});
   }
   g_modes.push_back({"wc_l", "/usr/bin/wc", {"-l", "sites.dat"}, nullptr});
+  // Round by round, every mode once a round, so that a change in the
+  // machine's load falls on all of them alike.
   for (const Layout layout : kLayouts) {
-    for (const Mode& mode : g_modes) {
-      const std::string name = std::string(mode.name) + "/" + bench::kLayoutNames[static_cast<int>(layout)];
-      benchmark::RegisterBenchmark(name.c_str(), BM_Run, layout, mode)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(1)
-          ->Repetitions(5);
+    for (int round = 1; round <= kRounds; ++round) {
+      for (const Mode& mode : g_modes) {
+        const std::string name = std::string(mode.name) + "/" + bench::kLayoutNames[static_cast<int>(layout)] +
+                                 "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Run, layout, mode)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+      }
     }
   }
 }

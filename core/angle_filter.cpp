@@ -46,6 +46,16 @@ namespace {
 // which PseudoAngle leaves t at +0, give dy's zero here: a zero of either
 // sign is never above the last edge's pseudo-angle, so the wrap sees no
 // difference.
+//
+// The exact sums, tried first. Where the SINGLE sum s = fl24(|dx| + |dy|)
+// is exact, PseudoAngle's round64(|dx| + |dy|) is s too, and its t =
+// round24(round64(dy / s)) is round24(dy / s), a quotient of two SINGLEs
+// rounded twice (as in step 1): the SINGLE division dy / s gives t itself,
+// with no bound to test. Whether s is exact is told without error from the
+// larger part a and the smaller b: s - a is then exact (Dekker's Fast2Sum),
+// so s is exact if and only if s - a equals b. Coincident points divide
+// their zero dy by 2^-100 instead of 0 (every other sum is 2^-53 or more).
+// A set of candidates with one inexact sum is estimated again as above.
 constexpr std::uint32_t kMinField = 127 - 30;  // the exponent field of 2^-30
 constexpr std::uint32_t kMaxField = 127 + 30;  // that of 2^30 (up to below 2^31)
 
@@ -133,33 +143,92 @@ class Smallest {
   }
 }
 
-[[gnu::always_inline]] inline std::size_t EstimateAll(Point origin, const Point* points, std::size_t count,
-                                                       float above, float* theta, std::size_t* chosen) {
-  const float ox = origin.x, oy = origin.y;
+// One block of candidates in SINGLE arithmetic alone: their pseudo-angles,
+// PseudoAngle's wherever each one's sum |dx| + |dy| is exact, and per lane
+// whether one was not (the exact sums, above).
+[[gnu::always_inline]] inline void ExactSumBlock(float ox, float oy, const float* x, const float* y, float* theta,
+                                                 std::int32_t* inexact, Smallest& smallest, std::int32_t block) {
+  for (std::size_t i = 0; i < kAngleBlock; ++i) {
+    const float dx = x[i] - ox;
+    const float dy = y[i] - oy;
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    const float a = ax > ay ? ax : ay, b = ax > ay ? ay : ax;
+    const float sum = a + b;
+    inexact[i] |= sum - a != b ? 1 : 0;
+    const float t = dy / (sum > 0x1p-100f ? sum : 0x1p-100f);
+    const float left = 2.0f - t;   // dx < 0
+    const float below = t + 4.0f;  // dx >= 0 > dy
+    const bool west = dx < 0, south = dy < 0;
+    const float band = west ? left : south ? below : t;
+    const float angle = band * 90.0f;
+    theta[i] = angle;
+    smallest.Take(i, angle, block);
+  }
+}
+
+// A pass over the candidates in blocks of kAngleBlock, the last one
+// filled up with the origin itself: those candidates are coincident,
+// settled, never chosen and never read. The last block is filled first, so
+// that its stores are done with before its block reads them whole.
+template <class Block>
+[[gnu::always_inline]] inline void EachBlock(Point origin, const Point* points, std::size_t count, float* theta,
+                                             Block&& block) {
+  const std::size_t full = count - count % kAngleBlock;
+  float last_x[kAngleBlock], last_y[kAngleBlock];
+  if (full < count) {
+    // Masks, not a branch per lane, whose place moves from pass to pass
+    // (the point read for a lane past count is the block's first, which is
+    // there).
+    const std::uint32_t ox = std::bit_cast<std::uint32_t>(origin.x), oy = std::bit_cast<std::uint32_t>(origin.y);
+    for (std::size_t j = 0; j < kAngleBlock; ++j) {
+      const std::size_t there = std::size_t{0} - static_cast<std::size_t>(full + j < count);
+      const Point p = points[full + (j & there)];
+      const auto keep = static_cast<std::uint32_t>(there);
+      last_x[j] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(p.x) & keep) | (ox & ~keep));
+      last_y[j] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(p.y) & keep) | (oy & ~keep));
+    }
+  }
   float x[kAngleBlock], y[kAngleBlock];
-  std::int32_t unsettled[kAngleBlock] = {};
-  Smallest smallest(above);
-  std::size_t i = 0;
-  for (; i + kAngleBlock <= count; i += kAngleBlock) {
+  for (std::size_t i = 0; i < full; i += kAngleBlock) {
     for (std::size_t j = 0; j < kAngleBlock; ++j) {
       x[j] = points[i + j].x;
       y[j] = points[i + j].y;
     }
-    EstimateBlock(ox, oy, x, y, theta + i, unsettled, smallest, static_cast<std::int32_t>(i / kAngleBlock));
+    block(x, y, theta + i, static_cast<std::int32_t>(i / kAngleBlock));
   }
-  if (i < count) {
-    // The last, partial block, filled up with the origin itself: those
-    // candidates are coincident, settled, never chosen and never read.
-    for (std::size_t j = 0; j < kAngleBlock; ++j) {
-      x[j] = i + j < count ? points[i + j].x : ox;
-      y[j] = i + j < count ? points[i + j].y : oy;
-    }
-    EstimateBlock(ox, oy, x, y, theta + i, unsettled, smallest, static_cast<std::int32_t>(i / kAngleBlock));
-  }
+  if (full < count) block(last_x, last_y, theta + full, static_cast<std::int32_t>(full / kAngleBlock));
+}
+
+// The estimates in double, for a set of candidates with an inexact sum.
+[[gnu::always_inline]] inline std::size_t EstimateInDouble(Point origin, const Point* points, std::size_t count,
+                                                            float above, float* theta, std::size_t* chosen) {
+  std::int32_t unsettled[kAngleBlock] = {};
+  Smallest smallest(above);
+  EachBlock(origin, points, count, theta, [&](const float* x, const float* y, float* out, std::int32_t block) {
+    EstimateBlock(origin.x, origin.y, x, y, out, unsettled, smallest, block);
+  });
   std::size_t total = 0;
   for (const std::int32_t lane : unsettled) total += static_cast<std::size_t>(lane);
   *chosen = smallest.Chosen(count);
   return total;
+}
+
+// Every sum exact, the usual case, settles every pseudo-angle; otherwise
+// `in_double` (EstimateInDouble for the same target, kept out of line so
+// that this loop has the registers to itself) estimates them all again.
+[[gnu::always_inline]] inline std::size_t EstimateAll(Point origin, const Point* points, std::size_t count,
+                                                       float above, float* theta, std::size_t* chosen,
+                                                       AngleEstimator in_double) {
+  std::int32_t inexact[kAngleBlock] = {};
+  Smallest smallest(above);
+  EachBlock(origin, points, count, theta, [&](const float* x, const float* y, float* out, std::int32_t block) {
+    ExactSumBlock(origin.x, origin.y, x, y, out, inexact, smallest, block);
+  });
+  std::int32_t any = 0;
+  for (const std::int32_t lane : inexact) any |= lane;
+  if (any != 0) return in_double(origin, points, count, above, theta, chosen);
+  *chosen = smallest.Chosen(count);
+  return 0;
 }
 
 [[gnu::always_inline]] inline std::size_t SelectAll(const float* theta, std::size_t count, float above) {
@@ -171,9 +240,14 @@ class Smallest {
   return smallest.Chosen(count);
 }
 
+[[gnu::noinline]] std::size_t EstimateInDoublePortable(Point origin, const Point* points, std::size_t count,
+                                                        float above, float* theta, std::size_t* chosen) {
+  return EstimateInDouble(origin, points, count, above, theta, chosen);
+}
+
 std::size_t EstimatePortable(Point origin, const Point* points, std::size_t count, float above, float* theta,
                              std::size_t* chosen) {
-  return EstimateAll(origin, points, count, above, theta, chosen);
+  return EstimateAll(origin, points, count, above, theta, chosen, EstimateInDoublePortable);
 }
 
 std::size_t SelectPortable(const float* theta, std::size_t count, float above) {
@@ -185,9 +259,14 @@ std::size_t SelectPortable(const float* theta, std::size_t count, float above) {
 // The same code for processors with AVX2: four doubles or eight SINGLEs
 // per operation. Chosen only where the processor reports it (see
 // FiltersOfThisProcessor).
+[[gnu::noinline]] __attribute__((target("avx2"))) std::size_t EstimateInDoubleAvx2(
+    Point origin, const Point* points, std::size_t count, float above, float* theta, std::size_t* chosen) {
+  return EstimateInDouble(origin, points, count, above, theta, chosen);
+}
+
 __attribute__((target("avx2"))) std::size_t EstimateAvx2(Point origin, const Point* points, std::size_t count,
                                                           float above, float* theta, std::size_t* chosen) {
-  return EstimateAll(origin, points, count, above, theta, chosen);
+  return EstimateAll(origin, points, count, above, theta, chosen, EstimateInDoubleAvx2);
 }
 
 __attribute__((target("avx2"))) std::size_t SelectAvx2(const float* theta, std::size_t count, float above) {

@@ -1,7 +1,8 @@
 #pragma once
-// The wrap's pseudo-angles estimated in double, many at a time, each either
-// settled (the SINGLE that PseudoAngle stores, bit for bit) or left to
-// PseudoAngle itself. The rule that makes an estimate safe is written out
+// The wrap's pseudo-angles found many at a time, by SINGLE divisions where
+// the sums they divide by are exact and by estimates in double elsewhere,
+// each either settled (the SINGLE that PseudoAngle stores, bit for bit) or
+// left to PseudoAngle itself. The rules that make them safe are written out
 // in angle_filter.cpp.
 #include <cstddef>
 #include <span>

@@ -16,6 +16,8 @@ namespace core {
 // once. With large coordinates this rounding changes the result markedly
 // (a 1000 x 1000 square near (500000, 4000000) gives 875520), and every
 // report depends on it. m = 0 gives 0; m = 1 or 2 gives 0 or a tiny value.
+// Where every coordinate lies in the angle filter's domain (angle_filter.hpp)
+// the steps go in double wherever that gives the same SINGLE (area.cpp).
 //
 // Raises error 6 when S or the result leaves the SINGLE range, error 5 for a
 // subnormal coordinate, and error 9 when m + 1 exceeds the length of work

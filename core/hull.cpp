@@ -143,7 +143,14 @@ std::size_t WrapHull(std::span<Point> work, std::size_t n, Point& scratch, const
   if (options.filter != nullptr && n < work.size() && n < (std::size_t{1} << 31) - kAngleBlock &&
       InAngleFilterDomain(work.first(n))) {
     std::size_t k = 0;
-    for (std::size_t j = 1; j < n; ++j) k = work[j].y < work[k].y ? j : k;
+    // The lowest y kept beside its index, not read back through it: no
+    // load waits for the comparison before.
+    SINGLE lowest = work[0].y;
+    for (std::size_t j = 1; j < n; ++j) {
+      const bool lower = work[j].y < lowest;
+      k = lower ? j : k;
+      lowest = lower ? work[j].y : lowest;
+    }
     return FilteredWrap(work, n, k, scratch, *options.filter, options.tally);
   }
   return ExactWrap(work, n, StartPoint(work, n), scratch, options.tally);

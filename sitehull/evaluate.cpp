@@ -66,7 +66,7 @@ class TrueHulls {
   std::span<const WrittenPoint> shape() const { return shape_; }
   std::span<const WrittenPoint> sites() const { return written_; }
   // Whether the wrapping's vertices `legacy` trace another outline.
-  bool Differs(std::span<const Point> legacy) const { return LegacyHullDiffers(legacy, truth_); }
+  bool Differs(std::span<const Point> legacy) { return comparison_.Differs(legacy, truth_); }
 
  private:
   // The area and the vertices of `hull`, built over `written`.
@@ -86,6 +86,7 @@ class TrueHulls {
   std::vector<WrittenPoint> written_, year_written_, shape_;
   std::vector<std::uint32_t> all_;
   std::vector<Point> truth_;  // the true vertices' stored values
+  LegacyHullComparison comparison_;
   double area_ = 0;
 };
 

@@ -7,32 +7,28 @@
 // once. No minimum applies: a single site, a strip or sites all at one
 // place have the area 0.
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "core/arrays.hpp"
+#include "sitehull/exact_area.hpp"
+#include "sitehull/witness_triangles.hpp"
 
 namespace sitehull {
 
 using core::WrittenPoint;
 
-// Square coordinate units in one reported area unit, as an exact ratio
-// (43560 square feet in an acre; 10^12 / 9290304 square feet in a hectare).
-struct UnitRatio {
-  std::uint64_t numerator = 1;
-  std::uint64_t denominator = 1;
-};
-
 // One hull at a time; the buffers stay between calls, so a hull per year
 // allocates nothing once the largest year has been seen. The sites are
 // sorted once, so each year's hull is a monotone chain over them in that
-// order: about two orientation tests per chosen site, no sorting, and each
-// test decided exactly once for the whole run.
+// order, with no sorting; witness triangles chosen once leave out most of
+// a year's sites before it, and the line between the chains' ends sends
+// each of the others to one chain. The doubles decide nearly every test
+// (orientation.hpp); the few they cannot are decided exactly, each once
+// for the whole run.
 class TrueHull {
  public:
-  TrueHull();
-  ~TrueHull();
+  TrueHull() = default;
   TrueHull(const TrueHull&) = delete;
   TrueHull& operator=(const TrueHull&) = delete;
 
@@ -54,29 +50,40 @@ class TrueHull {
   double Area(UnitRatio ratio);
 
  private:
-  // Up to this many sites the orientation of every triple is kept once
-  // decided (C(128, 3) bytes at most): the years choose among the same
-  // sites, so most of their tests have been decided before.
+  // Up to this many sites the orientation of every triple that the doubles
+  // cannot decide is kept once decided exactly (C(128, 3) bytes at most):
+  // the years choose among the same sites, so a run of such triples, as on
+  // one line far from the origin, is decided once.
   static constexpr std::size_t kMostMemoSites = 128;
 
-  // The monotone chain over the chosen sites, taken in the sorted order.
+  // The monotone chain over the chosen places (chosen_bits_).
   void Chain();
+  // The chosen places that may be on the lower chain and on the upper,
+  // each from the first place to the last, into lower_ and upper_.
+  void Split(std::span<const std::size_t> places);
   // The orientation (-1, 0, 1) of the sites at places a < b < c of the
   // sorted order, decided exactly.
   int Orientation(std::size_t a, std::size_t b, std::size_t c);
+  int ExactlyAt(std::size_t a, std::size_t b, std::size_t c);
 
-  struct Exact;  // the points as CGAL takes them, the big-number buffers
   std::vector<WrittenPoint> sites_;
+  std::vector<WrittenPoint> at_;             // the sites in the sorted order
+  bool filter_ = false;                      // every coordinate is in the doubles' range
   std::vector<std::size_t> sorted_;          // site indices by x, then y: the places
   std::vector<std::size_t> place_of_;        // each site's place
-  std::vector<std::size_t> first_at_point_;  // each place's first place at its point
-  bool repeats_ = false;                     // some sites repeat others
-  // The build that chose each place, and that took each point.
-  std::vector<std::uint32_t> chosen_mark_, point_mark_;
-  std::uint32_t build_ = 0;
+  // The chosen places (those a witness shows inside taken out), and the
+  // places a witness shows inside.
+  PointBits chosen_bits_, inside_bits_;
+  std::vector<std::size_t> chosen_, chain_;  // places
+  std::vector<std::size_t> lower_, upper_;
+  std::size_t lower_size_ = 0, upper_size_ = 0;
+  // The orientation of each ascending triple of places once it has been
+  // decided exactly: 0 not yet, else 2 + the sign.
+  std::vector<std::uint8_t> memo_;
   std::vector<std::size_t> vertices_;
-  std::vector<WrittenPoint> corners_;  // the vertices' points, for the area
-  std::unique_ptr<Exact> exact_;
+  WitnessTriangles witnesses_;  // over the places
+  bool witnesses_chosen_ = false;
+  ExactArea area_;
 };
 
 }  // namespace sitehull

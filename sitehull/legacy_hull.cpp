@@ -25,12 +25,10 @@ void WithoutRepeats(std::span<const Point> polygon, std::vector<Point>& vertices
 bool SameCycle(const std::vector<Point>& a, const std::vector<Point>& b) {
   if (a.size() != b.size()) return false;
   if (a.empty()) return true;
-  const std::size_t start = static_cast<std::size_t>(std::find(a.begin(), a.end(), b.front()) - a.begin());
-  if (start == a.size()) return false;
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (!(a[(start + i) % a.size()] == b[i])) return false;
-  }
-  return true;
+  const auto start = std::find(a.begin(), a.end(), b.front());
+  if (start == a.end()) return false;
+  const auto tail = b.begin() + (a.end() - start);
+  return std::equal(start, a.end(), b.begin()) && std::equal(a.begin(), start, tail);
 }
 
 // The outline of a closed polygon: its vertices without repeats next to
@@ -56,13 +54,16 @@ std::vector<Point> Outline(std::span<const Point> polygon) {
 
 }  // namespace
 
-bool LegacyHullDiffers(std::span<const Point> legacy, std::span<const Point> truth) {
+bool LegacyHullComparison::Differs(std::span<const Point> legacy, std::span<const Point> truth) {
   // Nearly always the wrapping found the very vertices: no predicate needed.
-  static thread_local std::vector<Point> a, b;
-  WithoutRepeats(legacy, a);
-  WithoutRepeats(truth, b);
-  if (SameCycle(a, b)) return false;
+  WithoutRepeats(legacy, legacy_);
+  WithoutRepeats(truth, truth_);
+  if (SameCycle(legacy_, truth_)) return false;
   return !SameCycle(Outline(legacy), Outline(truth));
+}
+
+bool LegacyHullDiffers(std::span<const Point> legacy, std::span<const Point> truth) {
+  return LegacyHullComparison().Differs(legacy, truth);
 }
 
 }  // namespace sitehull

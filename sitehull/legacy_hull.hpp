@@ -4,6 +4,7 @@
 // some sets lose a vertex (a square listed from its lower left corner is a
 // triangle), and others come out in another order or crossing themselves.
 #include <span>
+#include <vector>
 
 #include "core/arrays.hpp"
 
@@ -18,5 +19,14 @@ using core::Point;
 // outline, changes no outline and is not counted; every other difference
 // is: a vertex missing or added, or the same vertices in another order.
 bool LegacyHullDiffers(std::span<const Point> legacy, std::span<const Point> truth);
+
+// The same, its buffers kept between calls (one comparison a year).
+class LegacyHullComparison {
+ public:
+  bool Differs(std::span<const Point> legacy, std::span<const Point> truth);
+
+ private:
+  std::vector<Point> legacy_, truth_;
+};
 
 }  // namespace sitehull

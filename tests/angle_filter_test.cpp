@@ -320,6 +320,58 @@ TEST(AngleFilter, QuotientsNextToASingleMidpoint) {
   std::printf("%ld estimates settled, %ld left to PseudoAngle\n", counts.settled, counts.unsettled);
 }
 
+// The pseudo-angle with |dx| + |dy| rounded to SINGLE before the division:
+// what the estimates would give if they took an inexact sum for an exact
+// one.
+float WithSingleSum(Point origin, Point p) {
+  const float dx = p.x - origin.x, dy = p.y - origin.y;
+  if (dx == 0 && dy == 0) return 0;
+  const float t = dy / (std::fabs(dx) + std::fabs(dy));
+  return (dx < 0 ? 2 - t : dy < 0 ? t + 4 : t) * 90;
+}
+
+// Sums |dx| + |dy| that a SINGLE cannot hold, in every quadrant and at a
+// few scales of the domain: among them those whose rounded sum gives
+// another pseudo-angle than PseudoAngle's, which the estimates must not
+// settle by the SINGLE sum.
+TEST(AngleFilter, SumsASingleCannotHold) {
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<std::int64_t> large(1 << 23, (1 << 24) - 1);
+  std::uniform_int_distribution<int> small_bits(0, 23);
+  Points differing;
+  long inexact = 0;
+  for (int trial = 0; trial < 4000 && differing.size() < 400; ++trial) {
+    // An odd large part, so that the sum needs one bit more unless the
+    // small part is even there.
+    const auto a = static_cast<float>(large(rng) | 1);
+    const auto b = static_cast<float>(std::uniform_int_distribution<std::int64_t>(1, std::int64_t{1} << small_bits(rng))(rng));
+    for (const int scale : {-20, 0, 7}) {
+      for (const float sx : {1.0f, -1.0f}) {
+        for (const float sy : {1.0f, -1.0f}) {
+          for (const bool swap : {false, true}) {
+            const float dx = std::ldexp(swap ? b : a, scale) * sx, dy = std::ldexp(swap ? a : b, scale) * sy;
+            const float ax = std::fabs(dx), ay = std::fabs(dy);
+            if (static_cast<double>(ax + ay) == static_cast<double>(ax) + static_cast<double>(ay)) continue;
+            ++inexact;
+            const Point p{dx, dy};
+            if (!SameAngle(WithSingleSum({0, 0}, p), PseudoAngle({0, 0}, p))) differing.push_back(p);
+          }
+        }
+      }
+    }
+  }
+  ASSERT_GT(differing.size(), 20u) << "no rounded sum changed a pseudo-angle among " << inexact;
+  Counts counts;
+  for (std::size_t i = 0; i < differing.size(); i += 7) {
+    Points points = {{0, 0}};
+    for (std::size_t j = i; j < differing.size() && j < i + 7; ++j) points.push_back(differing[j]);
+    CheckEstimates(points, counts);
+    CheckWraps(points);
+  }
+  EXPECT_EQ(counts.mismatches, 0);
+  std::printf("%ld inexact sums, %zu of them changing the pseudo-angle\n", inexact, differing.size());
+}
+
 // Constructed site sets, against the exact model and the unfiltered wrap.
 TEST(AngleFilter, ConstructedSiteSets) {
   std::mt19937_64 rng(11);

@@ -488,8 +488,7 @@ bool Terminal::WaitForForeground() {
     if (InForeground()) break;
     const timespec pause{0, kForegroundPollMs * 1'000'000L};
     ::nanosleep(&pause, nullptr);
-    LeaveRunIfStopped();
-    if (StopRequested()) return false;
+    if (sys::LeaveOrGiveUpOnStop()) return false;
   }
   return true;
 }

@@ -309,12 +309,14 @@ void Terminal::Take() {
     g_taken = 0;
     return;
   }
-  NoteTypedAhead((own.c_iflag & ICRNL) && !(own.c_iflag & IGNCR));
+  NoteTypedAhead(own);
 }
 
-// The keys already queued came under modes that may have turned Enter into a
-// line feed: that many bytes are read with a line feed taken as Enter.
-void Terminal::NoteTypedAhead(bool enter_was_line_feed) {
+// The keys already queued came under `modes`, which may have turned Enter
+// into a line feed (ICRNL without IGNCR): that many bytes are read with a
+// line feed taken as Enter.
+void Terminal::NoteTypedAhead(const termios& modes) {
+  const bool enter_was_line_feed = (modes.c_iflag & ICRNL) && !(modes.c_iflag & IGNCR);
   int queued = 0;
   typed_ahead_ = enter_was_line_feed && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0
                      ? static_cast<std::size_t>(queued)
@@ -331,7 +333,7 @@ void Terminal::Regain() {
   termios now;
   if (::tcgetattr(fd_, &now) == 0 && !ModesAreOurs(now)) {
     ApplyProgramModes();
-    NoteTypedAhead((now.c_iflag & ICRNL) && !(now.c_iflag & IGNCR));
+    NoteTypedAhead(now);
   }
   g_resized = 0;
   winsize size{};

@@ -43,6 +43,8 @@
 
 #include <sys/types.h>
 
+struct termios;
+
 #include "textio/console/keys.hpp"
 #include "textio/console/screen.hpp"
 #include "textio/console/view.hpp"
@@ -100,7 +102,7 @@ class Terminal {
   void Send(std::string_view bytes);
   void Take();
   void Regain();
-  void NoteTypedAhead(bool enter_was_line_feed);
+  void NoteTypedAhead(const termios& modes);
   bool WaitForForeground();
   ssize_t ReadInput(char* bytes, std::size_t size);
   void Decode(std::string_view bytes);

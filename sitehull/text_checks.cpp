@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "sitehull/message.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace sitehull {
 namespace {
@@ -64,10 +65,7 @@ TextChecks::TextChecks(int fd, off_t start, std::string shell_name, Findings& fi
 bool TextChecks::Peek(unsigned char& byte) {
   if (pos_ == fill_) {
     if (at_end_) return false;
-    ssize_t n;
-    do {
-      n = ::pread(fd_, block_.data(), block_.size(), offset_);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = textio::sys::Call([&] { return ::pread(fd_, block_.data(), block_.size(), offset_); });
     if (n <= 0) {
       at_end_ = true;  // a read error the evaluation reports itself
       return false;

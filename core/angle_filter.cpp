@@ -110,6 +110,18 @@ class Smallest {
   std::int32_t best_[kAngleBlock], at_[kAngleBlock];
 };
 
+// PseudoAngle's steps after t, in SINGLE arithmetic (step 1 above): the
+// band's 2 - t (dx < 0) or t + 4 (dx >= 0 > dy), then times 90. Every band
+// is computed and one selected: a branch per candidate would keep the
+// compiler from vector operations.
+[[gnu::always_inline]] inline float AngleOfT(float t, float dx, float dy) {
+  const float left = 2.0f - t;   // dx < 0
+  const float below = t + 4.0f;  // dx >= 0 > dy
+  const bool west = dx < 0, south = dy < 0;
+  const float band = west ? left : south ? below : t;
+  return band * 90.0f;
+}
+
 // One block of candidates, without a branch per candidate, so that the
 // compiler turns it into vector operations. Inlined into each estimator,
 // which the compiler builds for its own target. The coordinates come in
@@ -129,13 +141,7 @@ class Smallest {
     const double bound = std::fabs(e) * 0x1p-50;
     const float lo = static_cast<float>(e - bound);
     const float hi = static_cast<float>(e + bound);
-    // Every band computed and one selected: a branch per candidate would
-    // keep the compiler from vector operations.
-    const float left = 2.0f - lo;   // dx < 0
-    const float below = lo + 4.0f;  // dx >= 0 > dy
-    const bool west = dx < 0, south = dy < 0;
-    const float band = west ? left : south ? below : lo;
-    const float angle = band * 90.0f;
+    const float angle = AngleOfT(lo, dx, dy);
     const bool settled = lo == hi;
     theta[i] = settled ? angle : std::numeric_limits<float>::quiet_NaN();
     unsettled[i] += settled ? 0 : 1;
@@ -156,11 +162,7 @@ class Smallest {
     const float sum = a + b;
     inexact[i] |= sum - a != b ? 1 : 0;
     const float t = dy / (sum > 0x1p-100f ? sum : 0x1p-100f);
-    const float left = 2.0f - t;   // dx < 0
-    const float below = t + 4.0f;  // dx >= 0 > dy
-    const bool west = dx < 0, south = dy < 0;
-    const float band = west ? left : south ? below : t;
-    const float angle = band * 90.0f;
+    const float angle = AngleOfT(t, dx, dy);
     theta[i] = angle;
     smallest.Take(i, angle, block);
   }

@@ -112,9 +112,7 @@ void GiveModes() {
 void OnEndSignal(int signal_number) {
   GiveModes();
   g_taken = 0;
-  SetSignalAction(signal_number, SIG_DFL);
-  ::raise(signal_number);
-  UnblockSignal(signal_number);
+  DieBySignal(signal_number);
 }
 
 void Install(int signal_number, void (*handler)(int)) { SetSignalAction(signal_number, handler, SA_RESTART); }

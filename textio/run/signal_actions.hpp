@@ -1,7 +1,9 @@
 #pragma once
-// A signal's action set, and a signal unblocked, each with the one
-// async-signal-safe call it takes, so that signal handlers use them too.
+// A signal's action set, a signal unblocked, and the end of the process by
+// a signal, each with async-signal-safe calls only, so that signal handlers
+// use them too.
 #include <signal.h>
+#include <unistd.h>
 
 namespace textio {
 
@@ -20,6 +22,16 @@ inline void UnblockSignal(int signal_number) {
   sigemptyset(&set);
   sigaddset(&set, signal_number);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Ends the process by `signal_number`'s default action, also from inside
+// its handler (which runs with it blocked): the action reset, the signal
+// unblocked and raised.
+[[noreturn]] inline void DieBySignal(int signal_number) {
+  SetSignalAction(signal_number, SIG_DFL);
+  UnblockSignal(signal_number);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);  // not reached: the default action ends the process
 }
 
 }  // namespace textio

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -18,17 +17,10 @@ volatile std::sig_atomic_t g_ending = 0;
 void (*volatile g_emergency)() = nullptr;
 bool g_installed = false;
 
-[[noreturn]] void DieBy(int signal_number) {
-  SetSignalAction(signal_number, SIG_DFL);
-  UnblockSignal(signal_number);
-  ::raise(signal_number);
-  ::_exit(128 + signal_number);  // not reached: the default action ends the process
-}
-
 void OnStopSignal(int signal_number) {
   if (g_signal != 0) {
     if (g_emergency) g_emergency();
-    DieBy(signal_number);
+    DieBySignal(signal_number);
   }
   g_signal = signal_number;
 }
@@ -66,7 +58,7 @@ void EndByStopSignal() {
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
   }
-  DieBy(g_signal);
+  DieBySignal(g_signal);
 }
 
 void SetEmergencyRestore(void (*restore)()) { g_emergency = restore; }

@@ -543,8 +543,8 @@ Key Terminal::ReadKey() {
     }
     char bytes[256];
     const ssize_t n = ReadInput(bytes, sizeof bytes);
-    if (n < 0 && (errno == EAGAIN || errno == EIO) && !InForeground()) continue;
-    if (n < 0 && errno == EAGAIN) continue;
+    // Nothing to read after all, or a read from the background: wait again.
+    if (n < 0 && (errno == EAGAIN || (errno == EIO && !InForeground()))) continue;
     if (n <= 0) return kNoKey;
     Decode(std::string_view(bytes, static_cast<std::size_t>(n)));
   }

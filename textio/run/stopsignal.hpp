@@ -43,7 +43,8 @@ bool RunEnding();
 // process dies: the terminal's modes given back.
 void SetEmergencyRestore(void (*restore)());
 
-// For tests: forget a stop signal and the run's end, as at a fresh start.
+// Forgets a stop signal and the run's end, as at a fresh start: at the start
+// of every run (RunMainFlow), and for tests.
 void ResetStopState();
 
 }  // namespace textio

@@ -16,14 +16,6 @@
 namespace sitehull {
 namespace {
 
-FileError SystemError(const std::string& name, int error) { return FileError{name, std::strerror(error)}; }
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A terminal or /dev/null read and written at once are two streams; any
 // other file written while it is read feeds the run its own output.
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -35,11 +27,6 @@ mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-std::string TemporaryDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
 }
 
 // The rest of `fd` (a pipe, a terminal) copied into a nameless temporary
@@ -58,6 +45,13 @@ int CopiedToTemporary(int fd, const std::string& name) {
 }
 
 }  // namespace
+
+FileError SystemError(const std::string& name, int error) { return FileError{name, std::strerror(error)}; }
+
+std::string TemporaryDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
 
 InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream) {
   int fd = STDIN_FILENO;

@@ -20,6 +20,13 @@ struct FileError {
   std::string message;
 };
 
+// The FileError of a system call on `name` that failed with `error` (an
+// errno value).
+FileError SystemError(const std::string& name, int error);
+
+// Where temporary files go: $TMPDIR, or /tmp where it is unset or empty.
+std::string TemporaryDirectory();
+
 // The output would write the input it reads.
 struct OutputIsInput {};
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "textio/run/syscall.hpp"
@@ -19,8 +18,7 @@ FileError SpoolError(const std::string& directory, int error) {
 }  // namespace
 
 Spool::Spool() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  directory_ = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  directory_ = TemporaryDirectory();
   fd_ = textio::sys::Open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without nameless files: a named one, unlinked at once.

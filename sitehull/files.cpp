@@ -33,14 +33,7 @@ mode_t NewFileMode() {
 // file, at its start.
 int CopiedToTemporary(int fd, const std::string& name) {
   Spool copy;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = textio::sys::Read(fd, block, sizeof block);
-    if (n < 0) throw SystemError(name, errno);
-    if (n == 0) break;
-    copy.text().append(block, static_cast<std::size_t>(n));
-    copy.Spill();
-  }
+  if (!AppendRest(fd, copy)) throw SystemError(name, errno);
   return copy.Release();
 }
 

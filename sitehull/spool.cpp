@@ -49,14 +49,7 @@ int Spool::Release() {
 void Spool::CopyTo(Output& out) {
   Flush();
   if (::lseek(fd_, 0, SEEK_SET) != 0) throw SpoolError(directory_, errno);
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = textio::sys::Read(fd_, block, sizeof block);
-    if (n < 0) throw SpoolError(directory_, errno);
-    if (n == 0) break;
-    out.text().append(block, static_cast<std::size_t>(n));
-    out.Spill();
-  }
+  if (!AppendRest(fd_, out)) throw SpoolError(directory_, errno);
 }
 
 }  // namespace sitehull

@@ -271,7 +271,7 @@ void Chart::Draw(std::string& text, SvgKind kind) const {
 }
 
 void ChartWriter::Year(const YearView& year) {
-  if (!years_ || years_->Holds(year.year)) chart_.Add(year);
+  chart_.Add(year);
 }
 
 void ChartWriter::End() {

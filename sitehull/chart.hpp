@@ -47,7 +47,9 @@ class Chart {
   std::vector<ChartYear> years_;
 };
 
-// `sitehull chart`: the chart of every year record, or of those in a range.
+// `sitehull chart`: the chart of every year record it is given. `years` is
+// the range that --years reads the input in (the source gives the records
+// in it alone), for the message when none is.
 class ChartWriter final : public YearSink {
  public:
   ChartWriter(Output& out, const Rules& rules, std::string title, std::optional<YearRange> years)
@@ -64,7 +66,7 @@ class ChartWriter final : public YearSink {
   std::optional<YearRange> years_;
 };
 
-// The chart command's writer; its option --years chooses the range.
+// The chart command's writer; --years, an input option, chooses the range.
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context);
 
 }  // namespace sitehull

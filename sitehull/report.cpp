@@ -133,7 +133,6 @@ void ReportWriter::Sites(const SiteSet& sites) {
 }
 
 void ReportWriter::Year(const YearView& year) {
-  if (years_ && !years_->Holds(year.year)) return;
   ++records_;
   area_sum_ += year.area;
   fires_sum_ += year.fires;

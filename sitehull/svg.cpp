@@ -59,7 +59,6 @@ void SvgWriter::Sites(const SiteSet& sites) {
 }
 
 void SvgWriter::Year(const YearView& year) {
-  if (settings_.years && !settings_.years->Holds(year.year)) return;
   if (settings_.only_year && (!panels_.empty() || year.year != *settings_.only_year)) return;
   ++records_;
   if (panels_.size() == per_page_) DrawPage(true);

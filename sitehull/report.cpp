@@ -145,13 +145,9 @@ void ReportWriter::Year(const YearView& year) {
 }
 
 void ReportWriter::AddRow(const YearView& year) {
-  const auto values = YearValues(year);
-  if (numeric_columns_.empty()) {
-    for (const YearValue& value : values) numeric_columns_.push_back(!std::holds_alternative<std::string_view>(value));
-  }
   std::string& text = rows_.text();
   text += "<tr>";
-  for (const YearValue& value : values) {
+  for (const YearValue& value : YearValues(year)) {
     text += "<td>";
     std::visit(CellText{{text, ""}}, value);
     text += "</td>";
@@ -204,9 +200,13 @@ void ReportWriter::WriteHead() {
           "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\"/>\n<title>" +
           XmlText(title_) + ": fire areas by year</title>\n<style>";
   text += kStyle;
-  // Numbers line up on the right.
-  for (std::size_t i = 0; i < numeric_columns_.size(); ++i) {
-    if (numeric_columns_[i]) text += "#years td:nth-child(" + std::to_string(i + 1) + ") { text-align: right; }\n";
+  // Numbers line up on the right: every column but the texts, whose kind
+  // is the same in every year.
+  const auto kinds = YearValues(YearView{});
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (!std::holds_alternative<std::string_view>(kinds[i])) {
+      text += "#years td:nth-child(" + std::to_string(i + 1) + ") { text-align: right; }\n";
+    }
   }
   text += "</style>\n</head>\n<body>\n";
 }
@@ -264,11 +264,6 @@ void ReportWriter::WriteMap() {
 void ReportWriter::End() {
   if (years_ && records_ == 0) throw SinkError{"no year record in " + years_->Text()};
   if (group_count_ > 0) CloseGroup();
-  if (numeric_columns_.empty()) {
-    for (const YearValue& value : YearValues(YearView{})) {
-      numeric_columns_.push_back(!std::holds_alternative<std::string_view>(value));
-    }
-  }
   WriteHead();
   WriteSummary();
   std::string& text = out_.text();

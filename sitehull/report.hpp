@@ -56,7 +56,6 @@ class ReportWriter final : public YearSink {
   std::vector<Point> total_hull_;
   SINGLE total_area_ = 0;
   MapFrame panel_map_{};
-  std::vector<bool> numeric_columns_;
   // The record's totals, for the summary.
   std::size_t records_ = 0;
   double area_sum_ = 0;

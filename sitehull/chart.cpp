@@ -134,9 +134,7 @@ std::vector<AxisLabel> YearLabels(const std::vector<ChartYear>& years, double le
 
 void Chart::Add(const YearView& year) {
   ChartYear kept;
-  std::size_t cut = std::min(year.year.size(), kLabelBytes);
-  // Never inside a UTF-8 sequence.
-  while (cut < year.year.size() && cut > 0 && (static_cast<unsigned char>(year.year[cut]) & 0xC0) == 0x80) --cut;
+  const std::size_t cut = Utf8Cut(year.year, kLabelBytes);
   kept.label = std::string(year.year.substr(0, cut));
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;

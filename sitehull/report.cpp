@@ -107,9 +107,7 @@ std::string RecordsText(std::size_t records) {
 // The first bytes of a year field, for the summary and the group headings.
 std::string Shortened(std::string_view year) {
   if (year.size() <= kYearTextBytes) return std::string(year);
-  std::size_t cut = kYearTextBytes;
-  while (cut > 0 && (static_cast<unsigned char>(year[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(year.substr(0, cut)) + "\u2026";
+  return std::string(year.substr(0, Utf8Cut(year, kYearTextBytes))) + "\u2026";
 }
 
 // A table cell's text: the value as the CSV gives it, without the quotes

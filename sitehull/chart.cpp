@@ -277,10 +277,6 @@ void ChartWriter::End() {
   chart_.Draw(out_.text(), SvgKind::kDocument);
 }
 
-}  // namespace sitehull
-
-namespace sitehull {
-
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context) {
   return std::make_unique<ChartWriter>(context.out, context.rules, context.title, YearsOption(context.options));
 }

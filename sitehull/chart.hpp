@@ -2,8 +2,9 @@
 // The record as a time series: every year's area (bars, against the left
 // axis in the area unit), its fires (a step line, against the right axis),
 // the area of its true hull (exact, without the minimums: a dashed step
-// line on the area axis, so that where the legacy value departs shows), and beneath, the cumulative share (the shares summed from
-// the first record drawn, in percent of the total area). The time axis
+// line on the area axis, so that where the legacy value departs shows),
+// and beneath, the cumulative share (the shares summed from the first
+// record drawn, in percent of the total area). The time axis
 // holds the year records in file order, one column each, labelled with
 // their year fields wherever a label fits without touching its neighbours.
 // With more records than the plot has room for, a column stands for a run

@@ -239,22 +239,17 @@ void ReportWriter::WriteMap() {
   const Extent extent = ExtentOf(sites_);
   const MapFrame map{extent, FitScale(extent, 760, 480), 12, 12};
   const std::vector<MapDot> dots = DotsOf(map, sites_);
-  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds(), {ScaleBarBox(map, rules_.coordinate_unit)});
-  const auto left_out = std::count_if(labels.begin(), labels.end(), [](const SiteLabel& l) { return !l.placed; });
+  const std::vector<SiteLabel> labels = OverviewNumbers(map, dots, rules_.coordinate_unit);
+  const std::size_t left_out = LeftOut(labels);
   text += "<section id=\"map\">\n<h2>The sites</h2>\n";
   SvgMarkup svg(text);
   MapDrawing draw(svg);
   svg.Begin(map.Width() + 24, map.Height() + 24, SvgKind::kInline);
-  draw.Frame(map);
-  draw.Shape(map, total_hull_, 1.5);
-  draw.Dots(map, sites_, 3, kFlagged);
-  draw.SiteNumbers(dots, labels, 10);
-  draw.ScaleBar(map, rules_.coordinate_unit);
+  draw.Overview(map, sites_, total_hull_, dots, labels, rules_.coordinate_unit);
   svg.End();
   text += "<p class=\"note\">Every site numbered as in the site file, with the hull of all of them";
   if (left_out > 0) {
-    text += "; " + std::to_string(left_out) + " of " + std::to_string(sites_.size()) +
-            " site numbers left out where the sites crowd too closely";
+    text += "; " + LeftOutText(left_out, sites_.size());
   }
   text += ".</p>\n</section>\n";
 }

@@ -134,9 +134,7 @@ std::vector<AxisLabel> YearLabels(const std::vector<ChartYear>& years, double le
 
 void Chart::Add(const YearView& year) {
   ChartYear kept;
-  std::size_t cut = std::min(year.year.size(), kLabelBytes);
-  // Never inside a UTF-8 sequence.
-  while (cut < year.year.size() && cut > 0 && (static_cast<unsigned char>(year.year[cut]) & 0xC0) == 0x80) --cut;
+  const std::size_t cut = Utf8Cut(year.year, kLabelBytes);
   kept.label = std::string(year.year.substr(0, cut));
   kept.label_cut = cut < year.year.size();
   kept.area = year.area;
@@ -271,17 +269,13 @@ void Chart::Draw(std::string& text, SvgKind kind) const {
 }
 
 void ChartWriter::Year(const YearView& year) {
-  if (!years_ || years_->Holds(year.year)) chart_.Add(year);
+  chart_.Add(year);
 }
 
 void ChartWriter::End() {
   if (years_ && chart_.size() == 0) throw SinkError{"no year record in " + years_->Text()};
   chart_.Draw(out_.text(), SvgKind::kDocument);
 }
-
-}  // namespace sitehull
-
-namespace sitehull {
 
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context) {
   return std::make_unique<ChartWriter>(context.out, context.rules, context.title, YearsOption(context.options));

@@ -2,8 +2,9 @@
 // The record as a time series: every year's area (bars, against the left
 // axis in the area unit), its fires (a step line, against the right axis),
 // the area of its true hull (exact, without the minimums: a dashed step
-// line on the area axis, so that where the legacy value departs shows), and beneath, the cumulative share (the shares summed from
-// the first record drawn, in percent of the total area). The time axis
+// line on the area axis, so that where the legacy value departs shows),
+// and beneath, the cumulative share (the shares summed from the first
+// record drawn, in percent of the total area). The time axis
 // holds the year records in file order, one column each, labelled with
 // their year fields wherever a label fits without touching its neighbours.
 // With more records than the plot has room for, a column stands for a run
@@ -47,7 +48,9 @@ class Chart {
   std::vector<ChartYear> years_;
 };
 
-// `sitehull chart`: the chart of every year record, or of those in a range.
+// `sitehull chart`: the chart of every year record it is given. `years` is
+// the range that --years reads the input in (the source gives the records
+// in it alone), for the message when none is.
 class ChartWriter final : public YearSink {
  public:
   ChartWriter(Output& out, const Rules& rules, std::string title, std::optional<YearRange> years)
@@ -64,7 +67,7 @@ class ChartWriter final : public YearSink {
   std::optional<YearRange> years_;
 };
 
-// The chart command's writer; its option --years chooses the range.
+// The chart command's writer; --years, an input option, chooses the range.
 std::unique_ptr<YearSink> MakeChartWriter(const SinkContext& context);
 
 }  // namespace sitehull

@@ -63,9 +63,7 @@ std::unique_ptr<SiteSource> OpenInputFor(const std::string& input, const OptionV
     }
   }
   std::unique_ptr<SiteSource> source = OpenSiteFileSource(input, copy_stream);
-  if (const auto years = options.Find("--years")) {
-    source = std::make_unique<YearFilterSource>(std::move(source), *ParseYearRange(*years));
-  }
+  if (const auto years = YearsOption(options)) source = std::make_unique<YearFilterSource>(std::move(source), *years);
   return source;
 }
 

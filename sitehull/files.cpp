@@ -16,14 +16,6 @@
 namespace sitehull {
 namespace {
 
-FileError SystemError(const std::string& name, int error) { return FileError{name, std::strerror(error)}; }
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A terminal or /dev/null read and written at once are two streams; any
 // other file written while it is read feeds the run its own output.
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -37,27 +29,22 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-std::string TemporaryDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-}
-
 // The rest of `fd` (a pipe, a terminal) copied into a nameless temporary
 // file, at its start.
 int CopiedToTemporary(int fd, const std::string& name) {
   Spool copy;
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = textio::sys::Read(fd, block, sizeof block);
-    if (n < 0) throw SystemError(name, errno);
-    if (n == 0) break;
-    copy.text().append(block, static_cast<std::size_t>(n));
-    copy.Spill();
-  }
+  if (!AppendRest(fd, copy)) throw SystemError(name, errno);
   return copy.Release();
 }
 
 }  // namespace
+
+FileError SystemError(const std::string& name, int error) { return FileError{name, std::strerror(error)}; }
+
+std::string TemporaryDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
 
 InputBytes OpenSiteFile(const std::string& name, int channel, bool copy_stream) {
   int fd = STDIN_FILENO;

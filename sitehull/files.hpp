@@ -10,6 +10,7 @@
 
 #include "sitehull/output_target.hpp"
 #include "sitehull/temporary.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace sitehull {
 
@@ -19,6 +20,28 @@ struct FileError {
   std::string name;
   std::string message;
 };
+
+// The FileError of a system call on `name` that failed with `error` (an
+// errno value).
+FileError SystemError(const std::string& name, int error);
+
+// Where temporary files go: $TMPDIR, or /tmp where it is unset or empty.
+std::string TemporaryDirectory();
+
+// Appends the rest of `fd`, from where it stands to its end, to the text
+// of `to` (an Output or a Spool) a block at a time, spilling as it goes;
+// false, with errno, when a read fails.
+template <class Buffer>
+bool AppendRest(int fd, Buffer& to) {
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = textio::sys::Read(fd, block, sizeof block);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    to.text().append(block, static_cast<std::size_t>(n));
+    to.Spill();
+  }
+}
 
 // The output would write the input it reads.
 struct OutputIsInput {};

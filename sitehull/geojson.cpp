@@ -1,7 +1,5 @@
 #include "sitehull/geojson.hpp"
 
-#include <charconv>
-
 #include "sitehull/files.hpp"
 #include "sitehull/floattext.hpp"
 #include "sitehull/text.hpp"
@@ -16,12 +14,6 @@ std::string CrsName(const Plane& plane) {
   if (!plane.HasSystem()) return LocalSystemWkt(plane.unit);
   if (!plane.epsg.empty()) return "urn:ogc:def:crs:EPSG::" + plane.epsg;
   return plane.wkt;
-}
-
-void AppendDegrees(std::string& text, double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  text.append(buffer, end);
 }
 
 }  // namespace
@@ -39,9 +31,9 @@ void GeoJsonWriter::AppendPosition(std::string& text, const Point& p) const {
       throw SinkError{"the point (" + FixedText(p.x, 2) + ", " + FixedText(p.y, 2) + ") has no longitude/latitude in " +
                       plane_.Describe() + " (--native keeps the plane's coordinates)"};
     }
-    AppendDegrees(text, x);
+    AppendDouble(text, x);
     text += ", ";
-    AppendDegrees(text, y);
+    AppendDouble(text, y);
   } else {
     AppendFloat(text, p.x);
     text += ", ";

@@ -194,21 +194,10 @@ class GeoPackageWriter final : public YearSink {
   void CopyIntoOutput() {
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError{file_, std::strerror(errno)};
-    std::string& text = out_.text();
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int error = errno;
-        ::close(fd);
-        throw FileError{file_, std::strerror(error)};
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      out_.Spill();
-    }
+    const bool read = AppendRest(fd, out_);
+    const int error = errno;
     ::close(fd);
+    if (!read) throw FileError{file_, std::strerror(error)};
   }
 
   Output& out_;

@@ -54,7 +54,7 @@ std::unique_ptr<SiteSource> OpenPointLayerSource(const std::string& name, const 
   layer.site_field = options.Find("--site-field").value_or("");
   layer.x_field = options.Find("--x-field").value_or("");
   layer.y_field = options.Find("--y-field").value_or("");
-  if (const auto years = options.Find("--years")) layer.years = ParseYearRange(*years);
+  layer.years = YearsOption(options);
   if (const auto crs = options.Find("--crs")) layer.crs = ParseCrsRequest(*crs);
   layer.skip_invalid = options.Find("--skip-invalid").has_value();
   PointLayer read;

@@ -9,6 +9,10 @@
 namespace sitehull {
 namespace {
 
+// The overview's dots and numbers.
+constexpr double kOverviewDot = 3;
+constexpr double kOverviewNumberSize = 10;
+
 template <class P>
 std::string Points(const MapFrame& map, std::span<const P> shape) {
   std::string points;
@@ -149,6 +153,30 @@ void MapDrawing::SiteNumbers(const std::vector<MapDot>& dots, const std::vector<
     text += "<text x=\"" + Px(labels[i].x) + "\" y=\"" + Px(labels[i].y) + "\">" + std::to_string(i + 1) + "</text>\n";
   }
   text += "</g>\n";
+}
+
+std::vector<SiteLabel> OverviewNumbers(const MapFrame& map, const std::vector<MapDot>& dots, std::string_view unit) {
+  return PlaceSiteNumbers(dots, kOverviewDot, kOverviewNumberSize, map.Bounds(), {ScaleBarBox(map, unit)});
+}
+
+std::size_t LeftOut(const std::vector<SiteLabel>& labels) {
+  return static_cast<std::size_t>(
+      std::count_if(labels.begin(), labels.end(), [](const SiteLabel& label) { return !label.placed; }));
+}
+
+std::string LeftOutText(std::size_t left_out, std::size_t sites) {
+  return std::to_string(left_out) + " of " + std::to_string(sites) +
+         " site numbers left out where the sites crowd too closely";
+}
+
+void MapDrawing::Overview(const MapFrame& map, std::span<const Point> sites, std::span<const Point> total_hull,
+                          const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels,
+                          std::string_view unit) {
+  Frame(map);
+  Shape(map, total_hull, 1.5);
+  Dots(map, sites, kOverviewDot, kFlagged);
+  SiteNumbers(dots, labels, kOverviewNumberSize);
+  ScaleBar(map, unit);
 }
 
 }  // namespace sitehull

@@ -52,6 +52,14 @@ std::vector<MapDot> DotsOf(const MapFrame& map, std::span<const Point> sites);
 // Where ScaleBar draws on `map`, so that site numbers keep off it.
 Box ScaleBarBox(const MapFrame& map, std::string_view unit);
 
+// The map of all sites that heads the pictures (the overview): the places
+// of its site numbers, clear of its scale bar, and how many of them were
+// left out.
+std::vector<SiteLabel> OverviewNumbers(const MapFrame& map, const std::vector<MapDot>& dots, std::string_view unit);
+std::size_t LeftOut(const std::vector<SiteLabel>& labels);
+// "3 of 40 site numbers left out where the sites crowd too closely".
+std::string LeftOutText(std::size_t left_out, std::size_t sites);
+
 class MapDrawing {
  public:
   explicit MapDrawing(SvgMarkup& svg) : svg_(svg) {}
@@ -71,6 +79,10 @@ class MapDrawing {
   // The site numbers where PlaceSiteNumbers put them, leaders drawn from
   // the site's dot to its number.
   void SiteNumbers(const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels, double size);
+  // The overview: the ground, the hull of all sites, every site with its
+  // number where OverviewNumbers put it, and the scale bar.
+  void Overview(const MapFrame& map, std::span<const Point> sites, std::span<const Point> total_hull,
+                const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels, std::string_view unit);
 
  private:
   SvgMarkup& svg_;

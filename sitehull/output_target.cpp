@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as the kernel follows at most
 
-FileError SystemError(const std::string& name, int error) { return FileError{name, std::strerror(error)}; }
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The descriptor N of this process that `path` names as /dev/fd/N or
 // /proc/self/fd/N (also /proc/thread-self/fd/N and /proc/PID/fd/N with our
 // own PID), or -1. Written through the descriptor itself, it keeps its own
@@ -80,6 +72,12 @@ OutputTarget OwnStream(const std::string& name, int fd) {
 }
 
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 OutputTarget ResolveOutputTarget(const std::string& name) {
   std::string path = name;

@@ -27,6 +27,10 @@ struct OutputTarget {
   std::optional<struct stat> existing;  // the file as it was, if it was
 };
 
+// The directory of `path`: "." for a name without one, "/" for a file at
+// the root.
+std::string DirectoryOf(const std::string& path);
+
 // Resolves the output `name` (never "-"). Throws FileError, naming `name`,
 // with the system's reason.
 OutputTarget ResolveOutputTarget(const std::string& name);

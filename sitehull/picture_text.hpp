@@ -3,12 +3,11 @@
 // decimals and their unit, shares in percent whatever the rules keep,
 // fires counted, rules in words.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/year.hpp"
 #include "sitehull/rules.hpp"
-#include <optional>
-
 #include "sitehull/source.hpp"
 
 namespace sitehull {

@@ -107,9 +107,7 @@ std::string RecordsText(std::size_t records) {
 // The first bytes of a year field, for the summary and the group headings.
 std::string Shortened(std::string_view year) {
   if (year.size() <= kYearTextBytes) return std::string(year);
-  std::size_t cut = kYearTextBytes;
-  while (cut > 0 && (static_cast<unsigned char>(year[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(year.substr(0, cut)) + "\u2026";
+  return std::string(year.substr(0, Utf8Cut(year, kYearTextBytes))) + "\u2026";
 }
 
 // A table cell's text: the value as the CSV gives it, without the quotes
@@ -133,7 +131,6 @@ void ReportWriter::Sites(const SiteSet& sites) {
 }
 
 void ReportWriter::Year(const YearView& year) {
-  if (years_ && !years_->Holds(year.year)) return;
   ++records_;
   area_sum_ += year.area;
   fires_sum_ += year.fires;
@@ -146,13 +143,9 @@ void ReportWriter::Year(const YearView& year) {
 }
 
 void ReportWriter::AddRow(const YearView& year) {
-  const auto values = YearValues(year);
-  if (numeric_columns_.empty()) {
-    for (const YearValue& value : values) numeric_columns_.push_back(!std::holds_alternative<std::string_view>(value));
-  }
   std::string& text = rows_.text();
   text += "<tr>";
-  for (const YearValue& value : values) {
+  for (const YearValue& value : YearValues(year)) {
     text += "<td>";
     std::visit(CellText{{text, ""}}, value);
     text += "</td>";
@@ -205,9 +198,13 @@ void ReportWriter::WriteHead() {
           "<meta name=\"generator\" content=\"sitehull " SITEHULL_VERSION "\"/>\n<title>" +
           XmlText(title_) + ": fire areas by year</title>\n<style>";
   text += kStyle;
-  // Numbers line up on the right.
-  for (std::size_t i = 0; i < numeric_columns_.size(); ++i) {
-    if (numeric_columns_[i]) text += "#years td:nth-child(" + std::to_string(i + 1) + ") { text-align: right; }\n";
+  // Numbers line up on the right: every column but the texts, whose kind
+  // is the same in every year.
+  const auto kinds = YearValues(YearView{});
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (!std::holds_alternative<std::string_view>(kinds[i])) {
+      text += "#years td:nth-child(" + std::to_string(i + 1) + ") { text-align: right; }\n";
+    }
   }
   text += "</style>\n</head>\n<body>\n";
 }
@@ -242,22 +239,17 @@ void ReportWriter::WriteMap() {
   const Extent extent = ExtentOf(sites_);
   const MapFrame map{extent, FitScale(extent, 760, 480), 12, 12};
   const std::vector<MapDot> dots = DotsOf(map, sites_);
-  const std::vector<SiteLabel> labels = PlaceSiteNumbers(dots, 3, 10, map.Bounds(), {ScaleBarBox(map, rules_.coordinate_unit)});
-  const auto left_out = std::count_if(labels.begin(), labels.end(), [](const SiteLabel& l) { return !l.placed; });
+  const std::vector<SiteLabel> labels = OverviewNumbers(map, dots, rules_.coordinate_unit);
+  const std::size_t left_out = LeftOut(labels);
   text += "<section id=\"map\">\n<h2>The sites</h2>\n";
   SvgMarkup svg(text);
   MapDrawing draw(svg);
   svg.Begin(map.Width() + 24, map.Height() + 24, SvgKind::kInline);
-  draw.Frame(map);
-  draw.Shape(map, total_hull_, 1.5);
-  draw.Dots(map, sites_, 3, kFlagged);
-  draw.SiteNumbers(dots, labels, 10);
-  draw.ScaleBar(map, rules_.coordinate_unit);
+  draw.Overview(map, sites_, total_hull_, dots, labels, rules_.coordinate_unit);
   svg.End();
   text += "<p class=\"note\">Every site numbered as in the site file, with the hull of all of them";
   if (left_out > 0) {
-    text += "; " + std::to_string(left_out) + " of " + std::to_string(sites_.size()) +
-            " site numbers left out where the sites crowd too closely";
+    text += "; " + LeftOutText(left_out, sites_.size());
   }
   text += ".</p>\n</section>\n";
 }
@@ -265,11 +257,6 @@ void ReportWriter::WriteMap() {
 void ReportWriter::End() {
   if (years_ && records_ == 0) throw SinkError{"no year record in " + years_->Text()};
   if (group_count_ > 0) CloseGroup();
-  if (numeric_columns_.empty()) {
-    for (const YearValue& value : YearValues(YearView{})) {
-      numeric_columns_.push_back(!std::holds_alternative<std::string_view>(value));
-    }
-  }
   WriteHead();
   WriteSummary();
   std::string& text = out_.text();

@@ -28,6 +28,8 @@ namespace sitehull {
 
 class ReportWriter final : public YearSink {
  public:
+  // `years`: the range that --years reads the input in (the source gives
+  // the records in it alone), for the summary and the message when none is.
   ReportWriter(Output& out, const Rules& rules, std::string title, std::optional<YearRange> years);
   void Sites(const SiteSet& sites) override;
   void Year(const YearView& year) override;
@@ -54,7 +56,6 @@ class ReportWriter final : public YearSink {
   std::vector<Point> total_hull_;
   SINGLE total_area_ = 0;
   MapFrame panel_map_{};
-  std::vector<bool> numeric_columns_;
   // The record's totals, for the summary.
   std::size_t records_ = 0;
   double area_sum_ = 0;
@@ -69,7 +70,7 @@ class ReportWriter final : public YearSink {
   std::string group_first_, group_last_;
 };
 
-// The report command's writer; its option --years chooses a range.
+// The report command's writer; --years, an input option, chooses a range.
 std::unique_ptr<YearSink> MakeReportWriter(const SinkContext& context);
 
 }  // namespace sitehull

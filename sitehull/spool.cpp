@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "textio/run/syscall.hpp"
@@ -19,8 +18,7 @@ FileError SpoolError(const std::string& directory, int error) {
 }  // namespace
 
 Spool::Spool() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  directory_ = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  directory_ = TemporaryDirectory();
   fd_ = textio::sys::Open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without nameless files: a named one, unlinked at once.
@@ -51,14 +49,7 @@ int Spool::Release() {
 void Spool::CopyTo(Output& out) {
   Flush();
   if (::lseek(fd_, 0, SEEK_SET) != 0) throw SpoolError(directory_, errno);
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = textio::sys::Read(fd_, block, sizeof block);
-    if (n < 0) throw SpoolError(directory_, errno);
-    if (n == 0) break;
-    out.text().append(block, static_cast<std::size_t>(n));
-    out.Spill();
-  }
+  if (!AppendRest(fd_, out)) throw SpoolError(directory_, errno);
 }
 
 }  // namespace sitehull

@@ -20,7 +20,6 @@ constexpr double kLabelHeight = 50;
 constexpr double kPanelBox = 200;  // a panel's map fits in this square
 constexpr double kOverviewHeight = 460;
 constexpr double kLargeBox = 860;  // one year alone
-constexpr double kNumberSize = 10;
 
 // Whether pages after the first can go to files of their own: the output
 // is a file by name (one that does not exist yet, or a regular file), not
@@ -59,7 +58,6 @@ void SvgWriter::Sites(const SiteSet& sites) {
 }
 
 void SvgWriter::Year(const YearView& year) {
-  if (settings_.years && !settings_.years->Holds(year.year)) return;
   if (settings_.only_year && (!panels_.empty() || year.year != *settings_.only_year)) return;
   ++records_;
   if (panels_.size() == per_page_) DrawPage(true);
@@ -139,10 +137,9 @@ void SvgWriter::DrawPage(bool more) {
   if (overview_scale != labels_scale_) {
     labels_scale_ = overview_scale;
     dots_ = DotsOf(overview, sites_);
-    labels_ = PlaceSiteNumbers(dots_, 3, kNumberSize, overview.Bounds(), {ScaleBarBox(overview, rules_.coordinate_unit)});
+    labels_ = OverviewNumbers(overview, dots_, rules_.coordinate_unit);
   }
-  const std::size_t left_out = static_cast<std::size_t>(
-      std::count_if(labels_.begin(), labels_.end(), [](const SiteLabel& label) { return !label.placed; }));
+  const std::size_t left_out = LeftOut(labels_);
   const double grid_top = overview.top + overview.Height() + (left_out > 0 ? 58 : 40);
   const double width = std::max(overview.Width(), grid_width) + 2 * kMargin;
   const double height = grid_top + static_cast<double>(rows) * (cell_height + kGap) + kMargin;
@@ -161,15 +158,9 @@ void SvgWriter::DrawPage(bool more) {
                  std::to_string(first_record_ + panels_.size() - 1) + " (" + panels_.front().year + " to " +
                  panels_.back().year + ")");
   }
-  draw.Frame(overview);
-  draw.Shape(overview, total_hull_, 1.5);
-  draw.Dots(overview, sites_, 3, kFlagged);
-  draw.SiteNumbers(dots_, labels_, kNumberSize);
-  draw.ScaleBar(overview, rules_.coordinate_unit);
+  draw.Overview(overview, sites_, total_hull_, dots_, labels_, rules_.coordinate_unit);
   if (left_out > 0) {
-    svg.Text(kMargin, overview.top + overview.Height() + 16, 11,
-             std::to_string(left_out) + " of " + std::to_string(sites_.size()) +
-                 " site numbers left out where the sites crowd too closely",
+    svg.Text(kMargin, overview.top + overview.Height() + 16, 11, LeftOutText(left_out, sites_.size()),
              " fill=\"#555\"");
   }
   if (!panels_.empty()) {

@@ -30,7 +30,7 @@ inline constexpr int kMostPanels = 100;  // on one page
 struct SvgSettings {
   std::string title;                     // the site file's name, heading every page
   std::optional<std::string> only_year;  // the year field of the one record to draw
-  std::optional<YearRange> years;        // the records to draw
+  std::optional<YearRange> years;        // --years, which the input's records are read in
   int columns = 5;                       // panels side by side, 1 to 100
   std::string output;                    // the first page's name; "-" for standard output
 };

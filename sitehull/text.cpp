@@ -14,6 +14,12 @@ std::string_view Valid(std::string_view character, bool valid) { return valid ? 
 
 }  // namespace
 
+std::size_t Utf8Cut(std::string_view text, std::size_t most) {
+  std::size_t cut = std::min(text.size(), most);
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
 void AppendNumbered(std::string& out, const char* format, unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);

@@ -26,6 +26,10 @@ void ForEachCharacter(std::string_view text, Each each) {
   }
 }
 
+// The length of the longest start of `text` of at most `most` bytes that
+// does not end inside a UTF-8 sequence (a label cut to fit).
+std::size_t Utf8Cut(std::string_view text, std::size_t most);
+
 // Appends `value` in `format` (a printf format of one unsigned: "\\x%02x").
 void AppendNumbered(std::string& out, const char* format, unsigned value);
 

@@ -19,11 +19,12 @@
 namespace sitehull {
 namespace {
 
-// A directory of the system's temporary space, removed with what it holds.
+// A directory of its own in TemporaryDirectory() ($TMPDIR, or /tmp),
+// removed with what it holds.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sitehull-gpkg-XXXXXX").string();
+    std::string pattern = TemporaryDirectory() + "/sitehull-gpkg-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw FileError{pattern, std::strerror(errno)};
     path_ = pattern;
   }

@@ -19,6 +19,13 @@ constexpr double kPanelBox = 200;  // a panel's map fits in this square
 constexpr double kOverviewHeight = 460;
 constexpr double kLargeBox = 860;  // one year alone
 
+// "sites.dat: 42 sites, total area 163.57 acres (patchsum rules, feet)":
+// the heading of every page, and of the one year drawn large.
+std::string SitesText(const std::string& title, std::size_t sites, SINGLE total_area, const Rules& rules) {
+  return title + ": " + std::to_string(sites) + " sites, total area " + AreaText(total_area, rules) + " (" +
+         std::string(rules.name) + " rules, " + std::string(rules.coordinate_unit) + ")";
+}
+
 }  // namespace
 
 std::string PageName(const std::string& first, std::size_t page) {
@@ -89,9 +96,8 @@ void SvgWriter::DrawLarge() {
                PercentText(panel.share, rules_) + " of the total",
            " font-weight=\"bold\"");
   svg.Text(kMargin, kMargin + 40, 13,
-           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
-               " sites, total area " + AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
-               std::string(rules_.coordinate_unit) + ")");
+           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " +
+               SitesText(settings_.title, sites_.size(), total_area_, rules_));
   draw.Frame(map);
   draw.Outline(map, total_hull_, "#888", 1);
   draw.Dots(map, sites_, 2.5, kFaint);
@@ -136,10 +142,7 @@ void SvgWriter::DrawPage(bool more) {
   SvgMarkup svg(page->text());
   MapDrawing draw(svg);
   svg.Begin(width, height, SvgKind::kDocument);
-  svg.Text(kMargin, kMargin + 16, 18,
-           settings_.title + ": " + std::to_string(sites_.size()) + " sites, total area " +
-               AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
-               std::string(rules_.coordinate_unit) + ")",
+  svg.Text(kMargin, kMargin + 16, 18, SitesText(settings_.title, sites_.size(), total_area_, rules_),
            " font-weight=\"bold\"");
   if (paged && !panels_.empty()) {
     svg.Text(kMargin, kMargin + 38, 13,

@@ -168,9 +168,8 @@ void ReportWriter::AddPanel(const YearView& year) {
   const double width = panel_map_.Width(), height = panel_map_.Height();
   group_ += "<figure><svg width=\"" + Px(width) + "\" height=\"" + Px(height) + "\" viewBox=\"0 0 " + Px(width) +
             ' ' + Px(height) + "\"><use href=\"#all-sites\"/>";
-  draw.Shape(panel_map_, year.shape, 1.2);
-  if (year.legacy_hull_differs) draw.TrueHull(panel_map_, year.exact_shape, 1.2);
-  draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
+  draw.YearPanel(panel_map_, year.shape,
+                 year.legacy_hull_differs ? year.exact_shape : std::span<const WrittenPoint>(), year.flagged);
   group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br/>" +
             XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br/>" +
             RuleText(year.rule) + (year.legacy_hull_differs ? "; the true hull dashed" : "") +

@@ -173,9 +173,7 @@ void SvgWriter::DrawPage(bool more) {
     const double top = grid_top + static_cast<double>(i / columns) * (cell_height + kGap);
     const MapFrame map{extent, panel_scale, left, top};
     svg.Raw("<use href=\"#all-sites\" x=\"" + Px(left) + "\" y=\"" + Px(top) + "\"/>\n");
-    draw.Shape(map, panel.shape, 1.2);
-    draw.TrueHull(map, panel.true_hull, 1.2);
-    draw.Dots(map, panel.flagged, 2.6, kFlagged);
+    draw.YearPanel(map, panel.shape, panel.true_hull, panel.flagged);
     svg.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires), " font-weight=\"bold\"");
     svg.Text(left, top + map.Height() + 30, 11, AreaText(panel.area, rules_) + ", " + PercentText(panel.share, rules_));
     svg.Text(left, top + map.Height() + 44, 11,

@@ -114,7 +114,7 @@ std::string Shortened(std::string_view year) {
 // that CSV puts around some texts.
 struct CellText : NonTextValue {
   using NonTextValue::operator();
-  void operator()(std::string_view field) const { text += XmlText(field); }
+  void operator()(std::string_view field) const { AppendXmlText(text, field); }
 };
 
 }  // namespace

@@ -192,19 +192,22 @@ Taken FeatureReader::Take(const OGRFeature& feature) const {
     }
     taken.site = feature.GetFieldAsString(fields_.site);
   }
-  std::string where = "geometry";
-  std::string why;
-  if (fields_.x >= 0) {
-    if (!ColumnCoordinate(feature, fields_.x, taken.x, why)) {
-      where = FieldText(fields_.x);
-    } else if (!ColumnCoordinate(feature, fields_.y, taken.y, why)) {
-      where = FieldText(fields_.y);
-    }
-  } else {
-    GeometryCoordinates(feature, taken.x, taken.y, why);
-  }
-  if (!why.empty()) taken.refusal = fid + ", " + where + ": " + why;
+  std::string where, why;
+  if (!Coordinates(feature, taken.x, taken.y, where, why)) taken.refusal = fid + ", " + where + ": " + why;
   return taken;
+}
+
+bool FeatureReader::Coordinates(const OGRFeature& feature, double& x, double& y, std::string& where,
+                                std::string& why) const {
+  if (fields_.x < 0) {
+    where = "geometry";
+    GeometryCoordinates(feature, x, y, why);
+  } else if (!ColumnCoordinate(feature, fields_.x, x, why)) {
+    where = FieldText(fields_.x);
+  } else if (!ColumnCoordinate(feature, fields_.y, y, why)) {
+    where = FieldText(fields_.y);
+  }
+  return why.empty();
 }
 
 

@@ -52,6 +52,10 @@ class FeatureReader {
 
   // The feature's year, site and coordinates as the layer has them.
   Taken Take(const OGRFeature& feature) const;
+  // Its coordinates alone: a CSV's two columns, or its point geometry;
+  // false, with `where` (the field or "geometry") and `why`, when it has
+  // no finite ones.
+  bool Coordinates(const OGRFeature& feature, double& x, double& y, std::string& where, std::string& why) const;
   // "field NAME", for a message.
   std::string FieldText(int index) const;
 

@@ -34,10 +34,12 @@ OGRLayer& ChooseLayer(GDALDataset& dataset, const std::string& name) {
 }
 
 // The centre of the points' extent, for the UTM zone: the geometries'
-// extent, or one more pass over a CSV's coordinate columns.
+// extent, or one more pass over a CSV's coordinate columns, taken as the
+// reading takes them.
 class LayerCentre final : public CentreSource {
  public:
-  LayerCentre(OGRLayer& layer, const LayerFields& fields) : layer_(layer), fields_(fields) {}
+  LayerCentre(OGRLayer& layer, const LayerFields& fields, const FeatureReader& reader)
+      : layer_(layer), fields_(fields), reader_(reader) {}
   void Centre(double& x, double& y) override {
     OGREnvelope extent;
     if (fields_.x < 0) {
@@ -46,13 +48,8 @@ class LayerCentre final : public CentreSource {
       bool any = false;
       for (const auto& feature : layer_) {
         double fx, fy;
-        if (!feature->IsFieldSetAndNotNull(fields_.x) || !feature->IsFieldSetAndNotNull(fields_.y)) continue;
-        const auto px = CoordinateOfText(feature->GetFieldAsString(fields_.x));
-        const auto py = CoordinateOfText(feature->GetFieldAsString(fields_.y));
-        if (!px || !py) continue;
-        fx = *px;
-        fy = *py;
-        if (!std::isfinite(fx) || !std::isfinite(fy)) continue;
+        std::string where, why;
+        if (!reader_.Coordinates(*feature, fx, fy, where, why)) continue;
         extent.Merge(fx, fy);
         any = true;
       }
@@ -66,6 +63,7 @@ class LayerCentre final : public CentreSource {
  private:
   OGRLayer& layer_;
   const LayerFields& fields_;
+  const FeatureReader& reader_;
 };
 
 // Fields GDAL need not read: all but those named.
@@ -157,16 +155,16 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
   OGRSpatialReference degrees;
   degrees.SetWellKnownGeogCS("WGS84");
   const OGRSpatialReference* own = fields.x >= 0 ? (fields.degrees ? &degrees : nullptr) : layer.GetSpatialRef();
+  const FeatureReader reader(definition, fields);
   PointLayer result;
   Projection projection;
   if (own) {
-    LayerCentre centre(layer, fields);
+    LayerCentre centre(layer, fields, reader);
     PlaneAndProjection plane = ResolvePlane(own, options.crs, Unit::kFeet, centre);
     result.plane = std::move(plane.plane);
     projection = std::move(plane.projection);
   }
   IgnoreOtherFields(layer, fields);
-  const FeatureReader reader(definition, fields);
   SiteNumbers numbers(result.sites, result.written);
   const auto refuse = [&](const std::string& message) {
     if (!options.skip_invalid) throw LayerError{message};

@@ -171,22 +171,22 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
     warn(message);
     ++result.skipped;
   };
+  // The place of a feature's coordinates, for a message.
+  const auto coordinates = [&] { return fields.x >= 0 ? reader.FieldText(fields.x) : std::string("geometry"); };
   layer.ResetReading();
   for (const auto& feature : layer) {
     Taken taken = reader.Take(*feature);
-    const std::string fid = "FID " + std::to_string(feature->GetFID());
     if (!taken.refusal.empty()) {
       refuse(taken.refusal);
       continue;
     }
     if (options.years && (taken.year < options.years->from || taken.year > options.years->to)) {
-      refuse(fid + ", " + reader.FieldText(fields.year) + ": " + std::to_string(taken.year) + " is outside --years " +
-             options.years->Text());
+      refuse(FeatureReader::Refusal(*feature, reader.FieldText(fields.year),
+                                    std::to_string(taken.year) + " is outside --years " + options.years->Text()));
       continue;
     }
-    const std::string where = fields.x >= 0 ? reader.FieldText(fields.x) : std::string("geometry");
     if (!projection.Apply(taken.x, taken.y)) {
-      refuse(fid + ", " + where + ": cannot be projected into " + result.plane->Describe());
+      refuse(FeatureReader::Refusal(*feature, coordinates(), "cannot be projected into " + result.plane->Describe()));
       continue;
     }
     // Stored as the programs store a coordinate they read: rounded to a
@@ -195,13 +195,13 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
     if (stored.x == 0) stored.x = 0;
     if (stored.y == 0) stored.y = 0;
     if (!std::isfinite(stored.x) || !std::isfinite(stored.y)) {
-      refuse(fid + ", " + where + ": a coordinate beyond the range of a 32-bit float");
+      refuse(FeatureReader::Refusal(*feature, coordinates(), "a coordinate beyond the range of a 32-bit float"));
       continue;
     }
     std::string why;
     const auto site = numbers.Number(stored, {taken.x, taken.y}, taken.site, fields.site >= 0, why);
     if (!site) {
-      refuse(fid + ", " + reader.FieldText(fields.site) + ": " + why);
+      refuse(FeatureReader::Refusal(*feature, reader.FieldText(fields.site), why));
       continue;
     }
     result.fires.push_back(Fire{taken.year, *site});

@@ -32,7 +32,6 @@ std::string ErrorText(Stage stage, int number) {
     case Stage::kSiteList:
       switch (number) {
         case err::kInputPastEndOfFile: return "the file ends inside the site list (an empty line must end it)";
-        case err::kSubscriptOutOfRange: return "more than 99 sites";
         case err::kOverflow: return "a coordinate beyond the range of a 32-bit float";
         case err::kTypeMismatch: return "a coordinate with a type mark that does not fit it";
         default: break;
@@ -55,15 +54,10 @@ void CheckLineEnds(const std::string& line, std::uint64_t number, std::string_vi
                       "CR LF (convert with: unix2dos " + name + ", or sed -i 's/\\r*$/\\r/' " + name + ")"};
 }
 
-void CopyPoints(const core::PointArray& points, int count, std::vector<Point>& copy) {
-  copy.clear();
-  for (int i = 1; i <= count; ++i) copy.push_back(points(i));
-}
-
 }  // namespace
 
 SiteFileSource::SiteFileSource(int channel, std::string file_name, InputBytes bytes)
-    : channel_(channel), file_name_(std::move(file_name)), bytes_(bytes), data_(channel) {}
+    : channel_(channel), file_name_(std::move(file_name)), bytes_(bytes), reader_(channel, fields_) {}
 
 SiteFileSource::~SiteFileSource() {
   textio::CloseFiles({channel_});
@@ -71,38 +65,35 @@ SiteFileSource::~SiteFileSource() {
 }
 
 std::span<const Point> SiteFileSource::Sites() {
-  if (!sites_.empty()) return sites_;
+  if (sites_read_) return store_.Sites();
   Stage stage = Stage::kFirstLine;
   try {
-    core::ReadFirstLine(data_);
-    CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
+    reader_.ReadLine(line_);
+    CheckLineEnds(line_, reader_.LineNumber(), file_name_);
     stage = Stage::kSiteList;
-    core::ReadSites(data_);
+    core::ReadSiteList(reader_, line_, store_);
   } catch (const RunErrorRaised& error) {
-    throw SiteFileError{std::max<std::uint64_t>(data_.reader.LineNumber(), 1), ErrorText(stage, error.number)};
+    throw SiteFileError{std::max<std::uint64_t>(reader_.LineNumber(), 1), ErrorText(stage, error.number)};
   }
-  CopyPoints(data_.sites, data_.n, sites_);
-  written_.clear();
-  for (int i = 1; i <= data_.n; ++i) written_.push_back(data_.written(i));
-  return sites_;
+  sites_read_ = true;
+  return store_.Sites();
 }
 
 bool SiteFileSource::NextYear(YearRecord& record) {
-  core::YearResult year;
+  std::size_t k = 0;
   try {
-    if (!core::SelectNextYear(data_, year)) return false;
+    if (!reader_.NextYearRecord(line_)) return false;
+    k = core::SelectFlaggedSites(store_.Sites(), line_, fields_, store_.Work());
   } catch (const RunErrorRaised& error) {
-    CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
-    throw SiteFileError{data_.reader.LineNumber(),
-                        "year record " + std::string(data_.fields.First()) + ": " + ErrorText(Stage::kYear, error.number)};
+    CheckLineEnds(line_, reader_.LineNumber(), file_name_);
+    throw SiteFileError{reader_.LineNumber(),
+                        "year record " + std::string(fields_.First()) + ": " + ErrorText(Stage::kYear, error.number)};
   }
-  CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
-  CopyPoints(data_.work, year.k, flagged_);
+  CheckLineEnds(line_, reader_.LineNumber(), file_name_);
   // The same selection as site numbers, from the flags the selection read
   // (still those of this record's fields): each number is written to the
   // next slot and kept only when flagged, as the selection does it.
-  const std::span<const unsigned char> flag_of_site =
-      data_.fields.Ones(static_cast<std::size_t>(data_.n) + 1).subspan(2);
+  const std::span<const unsigned char> flag_of_site = fields_.Ones(store_.Count() + 1).subspan(2);
   flagged_sites_.resize(flag_of_site.size());
   std::size_t kept = 0;
   for (std::size_t site = 0; site < flag_of_site.size(); ++site) {
@@ -110,9 +101,9 @@ bool SiteFileSource::NextYear(YearRecord& record) {
     kept += flag_of_site[site];
   }
   flagged_sites_.resize(kept);
-  record.line = data_.reader.LineNumber();
-  record.label = year.field1;
-  record.flagged = flagged_;
+  record.line = reader_.LineNumber();
+  record.label = fields_.First();
+  record.flagged = store_.Work().first(k);
   record.flagged_sites = flagged_sites_;
   return true;
 }

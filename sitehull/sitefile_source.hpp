@@ -22,10 +22,11 @@ class SiteFileSource final : public SiteSource {
   SiteFileSource& operator=(const SiteFileSource&) = delete;
 
   // Refuses what the programs could not report: an empty file, no end to
-  // the site list, more than 99 sites, a number beyond the float range,
-  // lines ended by a line feed alone.
+  // the site list, a number beyond the float range, lines ended by a line
+  // feed alone. Any number of sites, each record's every flag: the 99 sites
+  // and 100 fields are the programs' limits, not the file's.
   std::span<const Point> Sites() override;
-  std::span<const WrittenPoint> SitesAsWritten() override { return written_; }
+  std::span<const WrittenPoint> SitesAsWritten() override { return store_.Written(); }
   int TextDescriptor(off_t& start) const override {
     start = bytes_.start;
     return bytes_.fd;
@@ -36,10 +37,11 @@ class SiteFileSource final : public SiteSource {
   int channel_;
   std::string file_name_;
   InputBytes bytes_;
-  core::SiteData data_;
-  std::vector<Point> sites_;
-  std::vector<WrittenPoint> written_;
-  std::vector<Point> flagged_;
+  core::Fields fields_{core::kUnboundedFields};
+  core::SiteReader reader_;
+  core::GrowingSites store_;
+  std::string line_;  // the line read last
+  bool sites_read_ = false;
   std::vector<std::uint32_t> flagged_sites_;
 };
 

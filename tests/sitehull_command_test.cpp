@@ -22,12 +22,6 @@ using testing_support::ReadFixture;
 using testing_support::RunSitehull;
 using testing_support::ScratchDir;
 
-std::string Sites(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += std::to_string(i * 7) + " " + std::to_string(i * i) + "\r\n";
-  return text;
-}
-
 struct FailureCase {
   std::string label;
   std::string sites;  // written as s.dat
@@ -73,8 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "(convert with: unix2dos s.dat, or sed -i 's/\\r*$/\\r/' s.dat)"},
         FailureCase{"NoSeparator", "0 0\r\n1 1\r\n", {"table", "s.dat"}, 1,
                     "sitehull: s.dat:2: the file ends inside the site list (an empty line must end it)"},
-        FailureCase{"HundredSites", Sites(100) + "\r\n1990\r\n", {"table", "s.dat"}, 1,
-                    "sitehull: s.dat:100: more than 99 sites"},
         FailureCase{"CoordinateBeyondFloat", "0 0\r\n1E39 5\r\n\r\n1990 1\r\n", {"table", "s.dat"}, 1,
                     "sitehull: s.dat:2: a coordinate beyond the range of a 32-bit float"},
         FailureCase{"NoSuchYear", kWorked, {"svg", "s.dat", "--year", "2050"}, 1,

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,44 @@ TEST(SitehullTable, QuotesYearFieldsThatNeedIt) {
   const auto json = RunSitehull({"table", "sites.dat", "--format", "json"}, dir.path());
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(ParseJson(json.out).rows, rows);
+}
+
+// A site file of more sites than the programs hold (their limits are 99
+// sites and 100 fields) is evaluated whole: the flags beyond field 100 are
+// read, and a short record inherits them. Its sites 100 to 150 alone give
+// the year of exactly those sites in a file of its own.
+TEST(SitehullTable, ReadsASiteFileOfAnyNumberOfSites) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> place(0, 40000);
+  std::vector<std::string> sites;
+  char text[64];
+  for (int i = 0; i < 150; ++i) {
+    std::snprintf(text, sizeof text, "%.2f %.2f\r\n", 500000 + place(random), 4000000 + place(random));
+    sites.emplace_back(text);
+  }
+  const auto flags = [](int zeros, int ones) {
+    std::string line;
+    for (int i = 0; i < zeros + ones; ++i) line += i < zeros ? " 0" : " 1";
+    return line;
+  };
+  std::string all, last;
+  for (int i = 0; i < 150; ++i) (i < 99 ? all : last) += sites[static_cast<std::size_t>(i)];
+  ScratchDir dir;
+  dir.Write("many.dat", all + last + "\r\n1990" + flags(99, 51) + "\r\n1991" + flags(0, 150) + "\r\n1992 1 0 1\r\n");
+  dir.Write("last.dat", last + "\r\n1990" + flags(0, 51) + "\r\n");
+  const auto many = RunSitehull({"table", "many.dat"}, dir.path());
+  const auto alone = RunSitehull({"table", "last.dat"}, dir.path());
+  ASSERT_EQ(many.status, 0) << many.err;
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::vector<Row> rows = ParseCsv(many.out);
+  ASSERT_EQ(rows.size(), 3u);
+  Row year = rows[0];
+  year.share = ParseCsv(alone.out).at(0).share;  // a share of another total
+  EXPECT_EQ(year, ParseCsv(alone.out).at(0));
+  EXPECT_EQ(rows[0].fires, 51);
+  EXPECT_EQ(rows[1].fires, 150);
+  EXPECT_EQ(rows[1].share, 1.0f);
+  EXPECT_EQ(rows[2].fires, 149);  // site 2 unflagged, sites 4 to 150 inherited
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "tests/read_file.hpp"
 
 namespace testing_support {
 
@@ -33,12 +34,7 @@ class ScratchDir {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string Read(const std::string& name) const { return ReadFile(path_ / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
  private:

@@ -14,10 +14,7 @@
 
 namespace testing_support {
 
-inline std::string ExampleSites() {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/examples/sites.dat", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ExampleSites() { return SourceFile("examples/sites.dat"); }
 
 // Renders `svg` (a file in `dir`) with rsvg-convert at its default scale
 // into `png`, after xmllint finds it well-formed; returns the red band's

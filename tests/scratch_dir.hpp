@@ -2,11 +2,13 @@
 // A fresh directory for one test's files, removed with the object.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tests/read_file.hpp"
 
@@ -36,6 +38,13 @@ class ScratchDir {
   }
   std::string Read(const std::string& name) const { return ReadFile(path_ / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  // The names in the directory, sorted: what a run left behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::filesystem::path path_;

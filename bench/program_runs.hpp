@@ -14,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -79,6 +81,13 @@ inline fs::path SiteFileDir(const fs::path& scratch, Layout layout, int years) {
     out << line << "\r\n";
   }
   return dir;
+}
+
+// The line feeds in `file`: how many lines a run wrote there (0 when there
+// is no such file).
+inline long LineCount(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
 }
 
 struct ChildRun {

@@ -34,34 +34,18 @@ std::string NoShareText(int number) {
 // The true hull of all sites and of each year's, beside the legacy ones.
 class TrueHulls {
  public:
-  // The sites as the source stores them and as written; a source without
-  // the written values has its stored ones taken as written.
+  // The sites as the source stores them and as written, site for site.
   void SetSites(std::span<const Point> stored, std::span<const WrittenPoint> written) {
     stored_ = stored;
-    written_.assign(written.begin(), written.end());
-    if (written_.empty()) {
-      for (const Point& p : stored) written_.push_back({p.x, p.y});
-    }
+    written_ = written;
     hull_.SetSites(written_);
   }
   void BuildTotal(UnitRatio ratio) {
     all_.resize(stored_.size());
     for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<std::uint32_t>(i);
-    hull_.BuildOf(all_);
-    Finish(hull_, stored_, written_, ratio);
+    Build(all_, ratio);
   }
-  void BuildYear(const YearRecord& record, UnitRatio ratio) {
-    if (record.flagged_sites.size() == record.flagged.size()) {
-      hull_.BuildOf(record.flagged_sites);
-      Finish(hull_, stored_, written_, ratio);
-      return;
-    }
-    // A source that gives the flagged points only: their own hull.
-    year_written_.clear();
-    for (const Point& p : record.flagged) year_written_.push_back({p.x, p.y});
-    year_hull_.Build(year_written_);
-    Finish(year_hull_, record.flagged, year_written_, ratio);
-  }
+  void BuildYear(const YearRecord& record, UnitRatio ratio) { Build(record.flagged_sites, ratio); }
   double area() const { return area_; }
   std::span<const WrittenPoint> shape() const { return shape_; }
   std::span<const WrittenPoint> sites() const { return written_; }
@@ -69,21 +53,22 @@ class TrueHulls {
   bool Differs(std::span<const Point> legacy) { return comparison_.Differs(legacy, truth_); }
 
  private:
-  // The area and the vertices of `hull`, built over `written`.
-  void Finish(TrueHull& hull, std::span<const Point> stored, std::span<const WrittenPoint> written,
-              UnitRatio ratio) {
-    area_ = hull.Area(ratio);
+  // The hull of the sites `chosen`: its area and its vertices.
+  void Build(std::span<const std::uint32_t> chosen, UnitRatio ratio) {
+    hull_.BuildOf(chosen);
+    area_ = hull_.Area(ratio);
     shape_.clear();
     truth_.clear();
-    for (std::size_t i : hull.vertices()) {
-      shape_.push_back(written[i]);
-      truth_.push_back(stored[i]);
+    for (std::size_t i : hull_.vertices()) {
+      shape_.push_back(written_[i]);
+      truth_.push_back(stored_[i]);
     }
   }
 
-  TrueHull hull_, year_hull_;
+  TrueHull hull_;
   std::span<const Point> stored_;
-  std::vector<WrittenPoint> written_, year_written_, shape_;
+  std::span<const WrittenPoint> written_;
+  std::vector<WrittenPoint> shape_;
   std::vector<std::uint32_t> all_;
   std::vector<Point> truth_;  // the true vertices' stored values
   LegacyHullComparison comparison_;

@@ -180,31 +180,37 @@ LayerFields FindFields(const OGRFeatureDefn& definition, const LayerOptions& opt
 
 Taken FeatureReader::Take(const OGRFeature& feature) const {
   Taken taken;
-  const std::string fid = "FID " + std::to_string(feature.GetFID());
-  if (!Year(feature, taken.year, taken.refusal)) {
-    taken.refusal = fid + ", " + FieldText(fields_.year) + ": " + taken.refusal;
+  std::string where, why;
+  if (!Year(feature, taken.year, why)) {
+    taken.refusal = Refusal(feature, FieldText(fields_.year), why);
     return taken;
   }
   if (fields_.site >= 0) {
     if (!feature.IsFieldSetAndNotNull(fields_.site)) {
-      taken.refusal = fid + ", " + FieldText(fields_.site) + ": no site";
+      taken.refusal = Refusal(feature, FieldText(fields_.site), "no site");
       return taken;
     }
     taken.site = feature.GetFieldAsString(fields_.site);
   }
-  std::string where = "geometry";
-  std::string why;
-  if (fields_.x >= 0) {
-    if (!ColumnCoordinate(feature, fields_.x, taken.x, why)) {
-      where = FieldText(fields_.x);
-    } else if (!ColumnCoordinate(feature, fields_.y, taken.y, why)) {
-      where = FieldText(fields_.y);
-    }
-  } else {
-    GeometryCoordinates(feature, taken.x, taken.y, why);
-  }
-  if (!why.empty()) taken.refusal = fid + ", " + where + ": " + why;
+  if (!Coordinates(feature, taken.x, taken.y, where, why)) taken.refusal = Refusal(feature, where, why);
   return taken;
+}
+
+std::string FeatureReader::Refusal(const OGRFeature& feature, std::string_view where, std::string_view why) {
+  return "FID " + std::to_string(feature.GetFID()) + ", " + std::string(where) + ": " + std::string(why);
+}
+
+bool FeatureReader::Coordinates(const OGRFeature& feature, double& x, double& y, std::string& where,
+                                std::string& why) const {
+  if (fields_.x < 0) {
+    where = "geometry";
+    GeometryCoordinates(feature, x, y, why);
+  } else if (!ColumnCoordinate(feature, fields_.x, x, why)) {
+    where = FieldText(fields_.x);
+  } else if (!ColumnCoordinate(feature, fields_.y, y, why)) {
+    where = FieldText(fields_.y);
+  }
+  return why.empty();
 }
 
 

@@ -52,8 +52,15 @@ class FeatureReader {
 
   // The feature's year, site and coordinates as the layer has them.
   Taken Take(const OGRFeature& feature) const;
+  // Its coordinates alone: a CSV's two columns, or its point geometry;
+  // false, with `where` (the field or "geometry") and `why`, when it has
+  // no finite ones.
+  bool Coordinates(const OGRFeature& feature, double& x, double& y, std::string& where, std::string& why) const;
   // "field NAME", for a message.
   std::string FieldText(int index) const;
+  // The words for a feature that cannot be taken, made only for one that is
+  // refused: "FID 17, WHERE: WHY".
+  static std::string Refusal(const OGRFeature& feature, std::string_view where, std::string_view why);
 
  private:
   bool Year(const OGRFeature& feature, std::int64_t& year, std::string& why) const;

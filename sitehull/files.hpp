@@ -96,6 +96,10 @@ class Output {
 
   // The name as given; "-" for standard output.
   const std::string& name() const { return name_; }
+  // Whether the output is a file put in place at the end, not a stream
+  // written as it stands (standard output, a device, a pipe, a descriptor
+  // named as a file, a file under /proc).
+  bool IsFile() const { return target_.placement != Placement::kStream; }
 
  private:
   static constexpr std::size_t kSpillSize = 1 << 16;

@@ -7,7 +7,6 @@
 #include <ogrsf_frmts.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <variant>
 
@@ -15,16 +14,18 @@
 #include "sitehull/gdal.hpp"
 #include "sitehull/plane.hpp"
 #include "sitehull/year_columns.hpp"
+#include "textio/run/syscall.hpp"
 
 namespace sitehull {
 namespace {
 
-// A directory of the system's temporary space, removed with what it holds.
+// A directory of its own in TemporaryDirectory() ($TMPDIR, or /tmp),
+// removed with what it holds.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sitehull-gpkg-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw FileError{pattern, std::strerror(errno)};
+    std::string pattern = TemporaryDirectory() + "/sitehull-gpkg-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw SystemError(pattern, errno);
     path_ = pattern;
   }
   ~ScratchDirectory() {
@@ -192,12 +193,12 @@ class GeoPackageWriter final : public YearSink {
   }
 
   void CopyIntoOutput() {
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError{file_, std::strerror(errno)};
+    const int fd = textio::sys::Open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw SystemError(file_, errno);
     const bool read = AppendRest(fd, out_);
     const int error = errno;
     ::close(fd);
-    if (!read) throw FileError{file_, std::strerror(error)};
+    if (!read) throw SystemError(file_, error);
   }
 
   Output& out_;

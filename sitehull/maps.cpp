@@ -12,6 +12,9 @@ namespace {
 // The overview's dots and numbers.
 constexpr double kOverviewDot = 3;
 constexpr double kOverviewNumberSize = 10;
+// A panel's strokes and fires.
+constexpr double kPanelWeight = 1.2;
+constexpr double kPanelFire = 2.6;
 
 template <class P>
 std::string Points(const MapFrame& map, std::span<const P> shape) {
@@ -167,6 +170,13 @@ std::size_t LeftOut(const std::vector<SiteLabel>& labels) {
 std::string LeftOutText(std::size_t left_out, std::size_t sites) {
   return std::to_string(left_out) + " of " + std::to_string(sites) +
          " site numbers left out where the sites crowd too closely";
+}
+
+void MapDrawing::YearPanel(const MapFrame& map, std::span<const Point> shape, std::span<const WrittenPoint> true_hull,
+                           std::span<const Point> flagged) {
+  Shape(map, shape, kPanelWeight);
+  TrueHull(map, true_hull, kPanelWeight);
+  Dots(map, flagged, kPanelFire, kFlagged);
 }
 
 void MapDrawing::Overview(const MapFrame& map, std::span<const Point> sites, std::span<const Point> total_hull,

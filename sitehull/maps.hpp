@@ -79,6 +79,11 @@ class MapDrawing {
   // The site numbers where PlaceSiteNumbers put them, leaders drawn from
   // the site's dot to its number.
   void SiteNumbers(const std::vector<MapDot>& dots, const std::vector<SiteLabel>& labels, double size);
+  // A year on its panel, a small map of its own: its hull, strip or single
+  // site, the true hull dashed (none where `true_hull` is empty), and its
+  // fires.
+  void YearPanel(const MapFrame& map, std::span<const Point> shape, std::span<const WrittenPoint> true_hull,
+                 std::span<const Point> flagged);
   // The overview: the ground, the hull of all sites, every site with its
   // number where OverviewNumbers put it, and the scale bar.
   void Overview(const MapFrame& map, std::span<const Point> sites, std::span<const Point> total_hull,

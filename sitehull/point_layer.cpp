@@ -34,10 +34,12 @@ OGRLayer& ChooseLayer(GDALDataset& dataset, const std::string& name) {
 }
 
 // The centre of the points' extent, for the UTM zone: the geometries'
-// extent, or one more pass over a CSV's coordinate columns.
+// extent, or one more pass over a CSV's coordinate columns, taken as the
+// reading takes them.
 class LayerCentre final : public CentreSource {
  public:
-  LayerCentre(OGRLayer& layer, const LayerFields& fields) : layer_(layer), fields_(fields) {}
+  LayerCentre(OGRLayer& layer, const LayerFields& fields, const FeatureReader& reader)
+      : layer_(layer), fields_(fields), reader_(reader) {}
   void Centre(double& x, double& y) override {
     OGREnvelope extent;
     if (fields_.x < 0) {
@@ -46,13 +48,8 @@ class LayerCentre final : public CentreSource {
       bool any = false;
       for (const auto& feature : layer_) {
         double fx, fy;
-        if (!feature->IsFieldSetAndNotNull(fields_.x) || !feature->IsFieldSetAndNotNull(fields_.y)) continue;
-        const auto px = CoordinateOfText(feature->GetFieldAsString(fields_.x));
-        const auto py = CoordinateOfText(feature->GetFieldAsString(fields_.y));
-        if (!px || !py) continue;
-        fx = *px;
-        fy = *py;
-        if (!std::isfinite(fx) || !std::isfinite(fy)) continue;
+        std::string where, why;
+        if (!reader_.Coordinates(*feature, fx, fy, where, why)) continue;
         extent.Merge(fx, fy);
         any = true;
       }
@@ -66,6 +63,7 @@ class LayerCentre final : public CentreSource {
  private:
   OGRLayer& layer_;
   const LayerFields& fields_;
+  const FeatureReader& reader_;
 };
 
 // Fields GDAL need not read: all but those named.
@@ -157,38 +155,38 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
   OGRSpatialReference degrees;
   degrees.SetWellKnownGeogCS("WGS84");
   const OGRSpatialReference* own = fields.x >= 0 ? (fields.degrees ? &degrees : nullptr) : layer.GetSpatialRef();
+  const FeatureReader reader(definition, fields);
   PointLayer result;
   Projection projection;
   if (own) {
-    LayerCentre centre(layer, fields);
+    LayerCentre centre(layer, fields, reader);
     PlaneAndProjection plane = ResolvePlane(own, options.crs, Unit::kFeet, centre);
     result.plane = std::move(plane.plane);
     projection = std::move(plane.projection);
   }
   IgnoreOtherFields(layer, fields);
-  const FeatureReader reader(definition, fields);
   SiteNumbers numbers(result.sites, result.written);
   const auto refuse = [&](const std::string& message) {
     if (!options.skip_invalid) throw LayerError{message};
     warn(message);
     ++result.skipped;
   };
+  // The place of a feature's coordinates, for a message.
+  const auto coordinates = [&] { return fields.x >= 0 ? reader.FieldText(fields.x) : std::string("geometry"); };
   layer.ResetReading();
   for (const auto& feature : layer) {
     Taken taken = reader.Take(*feature);
-    const std::string fid = "FID " + std::to_string(feature->GetFID());
     if (!taken.refusal.empty()) {
       refuse(taken.refusal);
       continue;
     }
     if (options.years && (taken.year < options.years->from || taken.year > options.years->to)) {
-      refuse(fid + ", " + reader.FieldText(fields.year) + ": " + std::to_string(taken.year) + " is outside --years " +
-             options.years->Text());
+      refuse(FeatureReader::Refusal(*feature, reader.FieldText(fields.year),
+                                    std::to_string(taken.year) + " is outside --years " + options.years->Text()));
       continue;
     }
-    const std::string where = fields.x >= 0 ? reader.FieldText(fields.x) : std::string("geometry");
     if (!projection.Apply(taken.x, taken.y)) {
-      refuse(fid + ", " + where + ": cannot be projected into " + result.plane->Describe());
+      refuse(FeatureReader::Refusal(*feature, coordinates(), "cannot be projected into " + result.plane->Describe()));
       continue;
     }
     // Stored as the programs store a coordinate they read: rounded to a
@@ -197,13 +195,13 @@ PointLayer ReadPointLayer(const std::string& path, const LayerOptions& options,
     if (stored.x == 0) stored.x = 0;
     if (stored.y == 0) stored.y = 0;
     if (!std::isfinite(stored.x) || !std::isfinite(stored.y)) {
-      refuse(fid + ", " + where + ": a coordinate beyond the range of a 32-bit float");
+      refuse(FeatureReader::Refusal(*feature, coordinates(), "a coordinate beyond the range of a 32-bit float"));
       continue;
     }
     std::string why;
     const auto site = numbers.Number(stored, {taken.x, taken.y}, taken.site, fields.site >= 0, why);
     if (!site) {
-      refuse(fid + ", " + reader.FieldText(fields.site) + ": " + why);
+      refuse(FeatureReader::Refusal(*feature, reader.FieldText(fields.site), why));
       continue;
     }
     result.fires.push_back(Fire{taken.year, *site});

@@ -114,7 +114,7 @@ std::string Shortened(std::string_view year) {
 // that CSV puts around some texts.
 struct CellText : NonTextValue {
   using NonTextValue::operator();
-  void operator()(std::string_view field) const { text += XmlText(field); }
+  void operator()(std::string_view field) const { AppendXmlText(text, field); }
 };
 
 }  // namespace
@@ -135,11 +135,13 @@ void ReportWriter::Year(const YearView& year) {
   area_sum_ += year.area;
   fires_sum_ += year.fires;
   hulls_differ_ += year.legacy_hull_differs;
-  if (records_ == 1) first_year_ = Shortened(year.year);
-  last_year_ = Shortened(year.year);
+  // The year as the summary, the group headings and the caption name it.
+  const std::string shown = Shortened(year.year);
+  if (records_ == 1) first_year_ = shown;
+  last_year_ = shown;
   chart_.Add(year);
   AddRow(year);
-  AddPanel(year);
+  AddPanel(year, shown);
 }
 
 void ReportWriter::AddRow(const YearView& year) {
@@ -154,13 +156,13 @@ void ReportWriter::AddRow(const YearView& year) {
   rows_.Spill();
 }
 
-void ReportWriter::AddPanel(const YearView& year) {
+void ReportWriter::AddPanel(const YearView& year, const std::string& shown) {
   const auto number = LeadingNumber(year.year);
   const std::optional<std::int64_t> decade = number ? std::optional(*number / 10) : group_decade_;
   if (group_count_ > 0 && (decade != group_decade_ || group_count_ == kMostInGroup)) CloseGroup();
-  if (group_count_ == 0) group_first_ = Shortened(year.year);
+  if (group_count_ == 0) group_first_ = shown;
   group_decade_ = decade;
-  group_last_ = Shortened(year.year);
+  group_last_ = shown;
   ++group_count_;
 
   SvgMarkup svg(group_);
@@ -168,10 +170,9 @@ void ReportWriter::AddPanel(const YearView& year) {
   const double width = panel_map_.Width(), height = panel_map_.Height();
   group_ += "<figure><svg width=\"" + Px(width) + "\" height=\"" + Px(height) + "\" viewBox=\"0 0 " + Px(width) +
             ' ' + Px(height) + "\"><use href=\"#all-sites\"/>";
-  draw.Shape(panel_map_, year.shape, 1.2);
-  if (year.legacy_hull_differs) draw.TrueHull(panel_map_, year.exact_shape, 1.2);
-  draw.Dots(panel_map_, year.flagged, 2.6, kFlagged);
-  group_ += "</svg><figcaption><b>" + XmlText(Shortened(year.year)) + "</b> " + FiresText(year.fires) + "<br/>" +
+  draw.YearPanel(panel_map_, year.shape,
+                 year.legacy_hull_differs ? year.exact_shape : std::span<const WrittenPoint>(), year.flagged);
+  group_ += "</svg><figcaption><b>" + XmlText(shown) + "</b> " + FiresText(year.fires) + "<br/>" +
             XmlText(AreaText(year.area, rules_) + ", " + PercentText(year.share, rules_)) + "<br/>" +
             RuleText(year.rule) + (year.legacy_hull_differs ? "; the true hull dashed" : "") +
             "</figcaption></figure>\n";

@@ -39,7 +39,8 @@ class ReportWriter final : public YearSink {
 
  private:
   void AddRow(const YearView& year);
-  void AddPanel(const YearView& year);
+  // `shown`: the year field as Shortened names it.
+  void AddPanel(const YearView& year, const std::string& shown);
   void CloseGroup();
   void WriteHead();
   void WriteSummary();

@@ -28,8 +28,7 @@ struct SiteSet {
   // same unit and its vertices, counterclockwise.
   double exact_total_area = 0;
   std::span<const WrittenPoint> exact_total_hull;
-  // The sites as written, in site order (the stored values widened when the
-  // source has no others).
+  // The sites as written, in site order.
   std::span<const WrittenPoint> sites_as_written;
 };
 
@@ -46,7 +45,7 @@ struct YearView {
   // sites, the single site, or nothing.
   std::span<const Point> shape;
   // The flagged sites in site order, and their indices into the site list
-  // (from 0; empty when the source gives the points only).
+  // (from 0).
   std::span<const Point> flagged;
   std::span<const std::uint32_t> flagged_sites;
   // The true hull of the flagged sites as written: its area in the unit of

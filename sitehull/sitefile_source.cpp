@@ -98,14 +98,16 @@ bool SiteFileSource::NextYear(YearRecord& record) {
   }
   CheckLineEnds(data_.line, data_.reader.LineNumber(), file_name_);
   CopyPoints(data_.work, year.k, flagged_);
-  // The same selection as site numbers: the flags are still those of this
-  // record's fields. Each number is written to the next slot and kept only
-  // when flagged, as the selection does it.
-  flagged_sites_.resize(static_cast<std::size_t>(data_.n) + 1);
+  // The same selection as site numbers, from the flags the selection read
+  // (still those of this record's fields): each number is written to the
+  // next slot and kept only when flagged, as the selection does it.
+  const std::span<const unsigned char> flag_of_site =
+      data_.fields.Ones(static_cast<std::size_t>(data_.n) + 1).subspan(2);
+  flagged_sites_.resize(flag_of_site.size());
   std::size_t kept = 0;
-  for (int c = 2; c <= data_.n + 1; ++c) {
-    flagged_sites_[kept] = static_cast<std::uint32_t>(c - 2);
-    kept += data_.fields.IsOne(c) ? 1 : 0;
+  for (std::size_t site = 0; site < flag_of_site.size(); ++site) {
+    flagged_sites_[kept] = static_cast<std::uint32_t>(site);
+    kept += flag_of_site[site];
   }
   flagged_sites_.resize(kept);
   record.line = data_.reader.LineNumber();

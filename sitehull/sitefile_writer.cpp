@@ -1,11 +1,11 @@
 #include "sitehull/sitefile_writer.hpp"
 
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "core/sitefile.hpp"
+#include "sitehull/floattext.hpp"
 #include "textio/arith/arith.hpp"
 #include "textio/format/parsenumber.hpp"
 
@@ -69,10 +69,10 @@ std::string CoordinateText(float value) {
   // double first, so the text is checked through it, and more digits are
   // taken in the rare case where that second rounding moves it. Nine
   // significant digits tell every float apart, and the reader uses 18.
-  char buffer[48];
-  const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, shortest.ptr);
+  std::string text;
+  AppendFloat(text, value);
   for (int digits = 9; !ReadsBackAs(text, value) && digits <= 18; ++digits) {
+    char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
     text = buffer;
   }

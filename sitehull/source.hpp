@@ -33,8 +33,7 @@ struct YearRecord {
   std::uint64_t line = 0;          // its place in the input
   std::string_view label;          // field 1, the year as written
   std::span<const Point> flagged;  // its flagged sites, in site order
-  // The same sites as indices into the site list (from 0), or empty when
-  // the source gives their points only.
+  // The same sites as indices into the site list (from 0).
   std::span<const std::uint32_t> flagged_sites;
 };
 
@@ -45,8 +44,8 @@ class SiteSource {
   // Throws SiteFileError.
   virtual std::span<const Point> Sites() = 0;
   // The sites as written, in the order of Sites(), once Sites() has been
-  // called; empty when the source has the stored values only.
-  virtual std::span<const WrittenPoint> SitesAsWritten() { return {}; }
+  // called.
+  virtual std::span<const WrittenPoint> SitesAsWritten() = 0;
   // The input's bytes for the checks of a site file's text (its line ends,
   // separators, fields), or -1 for a source that is no site file: a
   // descriptor the source keeps open, read with pread from `start`.

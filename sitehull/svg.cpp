@@ -1,7 +1,5 @@
 #include "sitehull/svg.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -21,13 +19,11 @@ constexpr double kPanelBox = 200;  // a panel's map fits in this square
 constexpr double kOverviewHeight = 460;
 constexpr double kLargeBox = 860;  // one year alone
 
-// Whether pages after the first can go to files of their own: the output
-// is a file by name (one that does not exist yet, or a regular file), not
-// standard output, a device or a pipe.
-bool PagesToFiles(const std::string& output) {
-  if (output == "-") return false;
-  struct stat status;
-  return ::stat(output.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+// "sites.dat: 42 sites, total area 163.57 acres (patchsum rules, feet)":
+// the heading of every page, and of the one year drawn large.
+std::string SitesText(const std::string& title, std::size_t sites, SINGLE total_area, const Rules& rules) {
+  return title + ": " + std::to_string(sites) + " sites, total area " + AreaText(total_area, rules) + " (" +
+         std::string(rules.name) + " rules, " + std::string(rules.coordinate_unit) + ")";
 }
 
 }  // namespace
@@ -48,8 +44,7 @@ SvgWriter::SvgWriter(Output& out, const Rules& rules, SvgSettings settings)
       rules_(rules),
       settings_(std::move(settings)),
       per_page_(static_cast<std::size_t>(settings_.columns) *
-                static_cast<std::size_t>(std::max(1, kMostPanels / settings_.columns))),
-      page_files_(PagesToFiles(settings_.output)) {}
+                static_cast<std::size_t>(std::max(1, kMostPanels / settings_.columns))) {}
 
 void SvgWriter::Sites(const SiteSet& sites) {
   sites_.assign(sites.sites.begin(), sites.sites.end());
@@ -61,8 +56,9 @@ void SvgWriter::Year(const YearView& year) {
   if (settings_.only_year && (!panels_.empty() || year.year != *settings_.only_year)) return;
   ++records_;
   if (panels_.size() == per_page_) DrawPage(true);
-  // Standard output takes the first page alone: the rest is only counted.
-  if (pages_ > 0 && !page_files_) return;
+  // An output that is not a file takes the first page alone: the rest is
+  // only counted.
+  if (pages_ > 0 && !out_.IsFile()) return;
   if (panels_.empty()) first_record_ = records_;
   panels_.push_back(Panel{std::string(year.year), year.fires, year.area, year.share, year.rule,
                           std::vector<Point>(year.shape.begin(), year.shape.end()),
@@ -79,7 +75,7 @@ void SvgWriter::End() {
     return;
   }
   if (settings_.years && records_ == 0) throw SinkError{"no year record in " + settings_.years->Text()};
-  if (pages_ == 0 || page_files_) DrawPage(false);
+  if (pages_ == 0 || out_.IsFile()) DrawPage(false);
   for (const auto& page : later_pages_) page->Commit();
   const std::size_t pages = (records_ + per_page_ - 1) / per_page_;
   if (pages > pages_) {
@@ -100,9 +96,8 @@ void SvgWriter::DrawLarge() {
                PercentText(panel.share, rules_) + " of the total",
            " font-weight=\"bold\"");
   svg.Text(kMargin, kMargin + 40, 13,
-           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " + settings_.title + ": " + std::to_string(sites_.size()) +
-               " sites, total area " + AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
-               std::string(rules_.coordinate_unit) + ")");
+           RuleText(panel.rule) + (panel.true_hull.empty() ? "" : " (the true hull dashed)") + "; " +
+               SitesText(settings_.title, sites_.size(), total_area_, rules_));
   draw.Frame(map);
   draw.Outline(map, total_hull_, "#888", 1);
   draw.Dots(map, sites_, 2.5, kFaint);
@@ -119,7 +114,7 @@ void SvgWriter::DrawPage(bool more) {
   ++pages_;
   Output* page = &out_;
   if (pages_ > 1) {
-    later_pages_.push_back(std::make_unique<Output>(PageName(settings_.output, pages_), out_));
+    later_pages_.push_back(std::make_unique<Output>(PageName(out_.name(), pages_), out_));
     page = later_pages_.back().get();
   }
   const Extent extent = ExtentOf(sites_);
@@ -147,10 +142,7 @@ void SvgWriter::DrawPage(bool more) {
   SvgMarkup svg(page->text());
   MapDrawing draw(svg);
   svg.Begin(width, height, SvgKind::kDocument);
-  svg.Text(kMargin, kMargin + 16, 18,
-           settings_.title + ": " + std::to_string(sites_.size()) + " sites, total area " +
-               AreaText(total_area_, rules_) + " (" + std::string(rules_.name) + " rules, " +
-               std::string(rules_.coordinate_unit) + ")",
+  svg.Text(kMargin, kMargin + 16, 18, SitesText(settings_.title, sites_.size(), total_area_, rules_),
            " font-weight=\"bold\"");
   if (paged && !panels_.empty()) {
     svg.Text(kMargin, kMargin + 38, 13,
@@ -181,9 +173,7 @@ void SvgWriter::DrawPage(bool more) {
     const double top = grid_top + static_cast<double>(i / columns) * (cell_height + kGap);
     const MapFrame map{extent, panel_scale, left, top};
     svg.Raw("<use href=\"#all-sites\" x=\"" + Px(left) + "\" y=\"" + Px(top) + "\"/>\n");
-    draw.Shape(map, panel.shape, 1.2);
-    draw.TrueHull(map, panel.true_hull, 1.2);
-    draw.Dots(map, panel.flagged, 2.6, kFlagged);
+    draw.YearPanel(map, panel.shape, panel.true_hull, panel.flagged);
     svg.Text(left, top + map.Height() + 15, 13, panel.year + "  " + FiresText(panel.fires), " font-weight=\"bold\"");
     svg.Text(left, top + map.Height() + 30, 11, AreaText(panel.area, rules_) + ", " + PercentText(panel.share, rules_));
     svg.Text(left, top + map.Height() + 44, 11,
@@ -203,7 +193,6 @@ std::unique_ptr<YearSink> MakeSvgWriter(const SinkContext& context) {
   settings.only_year = context.options.Find("--year");
   settings.years = YearsOption(context.options);
   if (const auto columns = context.options.Find("--columns")) settings.columns = std::stoi(*columns);
-  settings.output = context.out.name();
   return std::make_unique<SvgWriter>(context.out, context.rules, std::move(settings));
 }
 

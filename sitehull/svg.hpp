@@ -32,7 +32,6 @@ struct SvgSettings {
   std::optional<std::string> only_year;  // the year field of the one record to draw
   std::optional<YearRange> years;        // --years, which the input's records are read in
   int columns = 5;                       // panels side by side, 1 to 100
-  std::string output;                    // the first page's name; "-" for standard output
 };
 
 // The name of page `page` (from 1) of the output `first`: out.svg,
@@ -72,7 +71,6 @@ class SvgWriter final : public YearSink {
   const Rules& rules_;
   SvgSettings settings_;
   std::size_t per_page_;
-  bool page_files_;  // pages after the first go to files of their own
   std::vector<Point> sites_;
   std::vector<Point> total_hull_;
   SINGLE total_area_ = 0;

@@ -26,12 +26,7 @@ class PlainView final : public View {
 
   void Update(const Screen& screen, std::string& out, bool key_awaited) override;
   void Leave(const Screen& screen, std::string& out) override;
-  std::string Leaving(const Screen& screen) const override {
-    PlainView copy = *this;
-    std::string out;
-    copy.Leave(screen, out);
-    return out;
-  }
+  std::string Leaving(const Screen& screen) const override { return LeavingOfCopy(*this, screen); }
   void Invalidate() override { invalid_ = true; }
   bool MustCompose(const Screen& screen) const override {
     return screen.Scrolls() != scrolls_seen_ || screen.Row() == Screen::kWindowRows;

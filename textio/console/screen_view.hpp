@@ -63,12 +63,7 @@ class ScreenView final : public View {
   // that holds text, where the shell goes on after the run, and shows the
   // cursor; nothing when nothing was ever drawn.
   void Leave(const Screen& screen, std::string& out) override;
-  std::string Leaving(const Screen& screen) const override {
-    ScreenView copy = *this;
-    std::string out;
-    copy.Leave(screen, out);
-    return out;
-  }
+  std::string Leaving(const Screen& screen) const override { return LeavingOfCopy(*this, screen); }
 
   // The window took a new size while the program ran. Screen mode redraws.
   // Line mode takes the terminal to have rewrapped its lines to the new

@@ -45,4 +45,14 @@ class View {
   virtual bool MustCompose(const Screen& screen) const = 0;
 };
 
+// What Leave would append for `view`, composed on a copy so that the view
+// stays as it is: each view's Leaving.
+template <class ConcreteView>
+std::string LeavingOfCopy(const ConcreteView& view, const Screen& screen) {
+  ConcreteView copy = view;
+  std::string out;
+  copy.Leave(screen, out);
+  return out;
+}
+
 }  // namespace textio

@@ -24,8 +24,11 @@ namespace {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = TemporaryDirectory() + "/sitehull-gpkg-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw SystemError(pattern, errno);
+    const std::string directory = TemporaryDirectory();
+    std::string pattern = directory + "/sitehull-gpkg-XXXXXX";
+    // Named by where it was to be made: mkdtemp leaves letters of its own
+    // in a pattern that failed.
+    if (!::mkdtemp(pattern.data())) throw SystemError("a temporary directory in " + directory, errno);
     path_ = pattern;
   }
   ~ScratchDirectory() {

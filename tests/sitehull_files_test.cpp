@@ -319,4 +319,59 @@ TEST(SitehullOutput, StopSignalLeavesNoTemporary) {
   }
 }
 
+// The svg pages with -o naming standard output's descriptor, standard
+// output a file: the pages are a stream's, the first page goes there with
+// the note of how many follow, and no page is made beside the name.
+TEST(SitehullOutput, SvgPagesThroughADescriptorAreAStreams) {
+  const std::string sites = testing_support::GenerateSiteFile({7, 20, 250, 500000, 4000000, 3000, false});
+  ScratchDir dir;
+  dir.Write("sites.dat", sites);
+  const auto stream = RunSitehull({"svg", "--quiet", "sites.dat"}, dir.path());
+  ASSERT_EQ(stream.status, 0) << stream.err;
+  for (const std::string name : {"/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    dir.Write("out.svg", "");
+    const std::string out_path = dir.path() / "out.svg";
+    const auto result = RunSitehull({"svg", "--quiet", "sites.dat", "-o", name}, dir.path(), "", [&] {
+      ::dup2(::open(out_path.c_str(), O_WRONLY | O_APPEND), STDOUT_FILENO);
+    });
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, stream.err);
+    EXPECT_TRUE(dir.Read("out.svg") == stream.out) << "out.svg is not the first page";
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"out.svg", "sites.dat"}));
+  }
+}
+
+// The temporaries outside the output's own directory (the GeoPackage's
+// scratch directory, the report's spool) go to $TMPDIR, or /tmp when it is
+// unset or empty; one that names no directory is an error of the run, on one
+// line that names it, and nothing is written.
+TEST(SitehullOutput, TemporariesFollowTmpdir) {
+  struct Case {
+    const char* command;
+    const char* output;
+  };
+  for (const Case c : {Case{"gpkg", "out.gpkg"}, Case{"report", "out.html"}}) {
+    SCOPED_TRACE(c.command);
+    ScratchDir dir;
+    dir.Write("s.dat", kSites);
+    const auto with_tmpdir = [&](const char* value) {
+      return RunSitehull({c.command, "s.dat", "-o", c.output}, dir.path(), "", [value] {
+        ::setenv("TMPDIR", value, 1);
+      });
+    };
+    const auto empty = with_tmpdir("");
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_TRUE(fs::exists(dir.path() / c.output));
+    fs::remove(dir.path() / c.output);
+    const std::string missing = (dir.path() / "missing").string();
+    const auto failed = with_tmpdir(missing.c_str());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err.rfind("sitehull: a temporary ", 0), 0u) << failed.err;
+    EXPECT_NE(failed.err.find(" in " + missing + ": No such file or directory\n"), std::string::npos) << failed.err;
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"s.dat"});
+  }
+}
+
 }  // namespace

@@ -338,7 +338,7 @@ TEST(SitehullOutput, SvgPagesThroughADescriptorAreAStreams) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, stream.err);
     EXPECT_TRUE(dir.Read("out.svg") == stream.out) << "out.svg is not the first page";
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"out.svg", "sites.dat"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.svg", "sites.dat"}));
   }
 }
 
@@ -370,7 +370,7 @@ TEST(SitehullOutput, TemporariesFollowTmpdir) {
     EXPECT_EQ(failed.err.rfind("sitehull: a temporary ", 0), 0u) << failed.err;
     EXPECT_NE(failed.err.find(" in " + missing + ": No such file or directory\n"), std::string::npos) << failed.err;
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"s.dat"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"s.dat"});
   }
 }
 

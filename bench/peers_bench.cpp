@@ -60,8 +60,7 @@ std::vector<Mode> g_modes;
 std::map<std::pair<int, std::string>, std::vector<double>> g_seconds;  // by layout and mode
 
 bool ReportComplete(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::count(std::istreambuf_iterator<char>(in), {}, '\n') == kYears + 3;
+  return bench::LineCount(file) == kYears + 3;
 }
 
 void BM_Run(benchmark::State& state, Layout layout, const Mode& mode) {

@@ -14,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -79,6 +81,13 @@ inline fs::path SiteFileDir(const fs::path& scratch, Layout layout, int years) {
     out << line << "\r\n";
   }
   return dir;
+}
+
+// The line feeds in `file`: how many lines a run wrote there (0 when there
+// is no such file).
+inline long LineCount(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
 }
 
 struct ChildRun {
@@ -166,15 +175,31 @@ inline fs::path MakeScratch(const std::string& stem) {
 }
 
 // The frame of a benchmark of built programs, for its main(): finds the
-// programs (a note and status 0 when one is missing), makes the scratch
-// directory, registers and runs the benchmarks, prints the summary, removes
-// the scratch directory. `programs` and `scratch` are set for the benchmarks.
+// programs (a note and status 0 when one is missing), then runs as
+// RunBenchmarks. `programs` and `scratch` are set for the benchmarks.
 struct ProgramBenchmark {
   const char* name;                  // for the notes and the scratch directory
   std::vector<const char*> needed;   // the programs, under the build directory
   void (*register_all)();
   void (*summary)();
 };
+
+// The frame of any benchmark with a scratch directory, for its main(): makes
+// the directory (into `scratch`), registers and runs the benchmarks, prints
+// the summary, removes the directory.
+inline int RunBenchmarks(int argc, char** argv, const ProgramBenchmark& frame, fs::path& scratch) {
+  scratch = MakeScratch(frame.name);
+  if (scratch.empty()) return 1;
+  frame.register_all();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  frame.summary();
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return 0;
+}
 
 inline int RunProgramBenchmark(int argc, char** argv, const ProgramBenchmark& frame, fs::path& programs,
                                fs::path& scratch) {
@@ -186,18 +211,8 @@ inline int RunProgramBenchmark(int argc, char** argv, const ProgramBenchmark& fr
       return 0;
     }
   }
-  scratch = MakeScratch(frame.name);
-  if (scratch.empty()) return 1;
   ::signal(SIGPIPE, SIG_IGN);
-  frame.register_all();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  frame.summary();
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-  return 0;
+  return RunBenchmarks(argc, argv, frame, scratch);
 }
 
 }  // namespace bench

@@ -125,9 +125,7 @@ ChildRun RunOnce(Mode mode, const fs::path& dir) {
 
 // The report holds its head of three lines and one line per year record.
 bool ReportComplete(Mode mode, const fs::path& dir, int years) {
-  std::ifstream in(dir / (mode == Mode::kPatchsum ? "PATCHSUM.DAT" : "HULREP.DAT"), std::ios::binary);
-  const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
-  return lines == years + 3;
+  return LineCount(dir / (mode == Mode::kPatchsum ? "PATCHSUM.DAT" : "HULREP.DAT")) == years + 3;
 }
 
 // ---- Benchmarks and the summary ------------------------------------------

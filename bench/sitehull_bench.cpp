@@ -58,9 +58,7 @@ fs::path g_scratch;
 std::map<std::pair<int, std::string>, double> g_seconds;  // mean per run, by layout and mode
 
 bool OutputComplete(const Mode& mode, const fs::path& dir) {
-  std::ifstream in(dir / mode.output, std::ios::binary);
-  const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
-  return lines == kYears + mode.head_lines;
+  return bench::LineCount(dir / mode.output) == kYears + mode.head_lines;
 }
 
 void BM_Run(benchmark::State& state, Layout layout, const Mode& mode) {

@@ -44,6 +44,19 @@ void BM_Table(benchmark::State& state, Layout layout, bool true_hull) {
   g_seconds[{static_cast<int>(layout), true_hull}] = seconds / static_cast<double>(state.iterations());
 }
 
+void Register() {
+  for (Layout layout : {Layout::kSpread, Layout::kClustered}) {
+    for (bool true_hull : {false, true}) {
+      const std::string name = std::string("table/") + bench::kLayoutNames[static_cast<int>(layout)] +
+                               (true_hull ? "/with_true_hull" : "/legacy_only");
+      benchmark::RegisterBenchmark(name.c_str(), BM_Table, layout, true_hull)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(5);
+    }
+  }
+}
+
 void PrintSummary() {
   std::printf("\nsitehull table with the true hull over without it (%d years, 99 sites):\n", kYears);
   for (Layout layout : {Layout::kSpread, Layout::kClustered}) {
@@ -57,24 +70,5 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_scratch = bench::MakeScratch("sitehull_exact_bench");
-  if (g_scratch.empty()) return 1;
-  for (Layout layout : {Layout::kSpread, Layout::kClustered}) {
-    for (bool true_hull : {false, true}) {
-      const std::string name = std::string("table/") + bench::kLayoutNames[static_cast<int>(layout)] +
-                               (true_hull ? "/with_true_hull" : "/legacy_only");
-      benchmark::RegisterBenchmark(name.c_str(), BM_Table, layout, true_hull)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(5);
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  std::error_code ignored;
-  fs::remove_all(g_scratch, ignored);
-  return 0;
+  return bench::RunBenchmarks(argc, argv, {"sitehull_exact_bench", {}, Register, PrintSummary}, g_scratch);
 }

@@ -135,14 +135,17 @@ void MakeSitesFifo(const fs::path& dir) {
   std::ofstream(dir / "unit", std::ios::binary) << "m\r\n";
 }
 
-// HULREP's endless running display as a job of its own, started in the
-// directory of MakeSitesFifo: it writes its process id (the job's process
-// group) into the pane's "pid", then becomes HULREP, so that the shell's own
-// child is the program (a shell reports a job stopped once its child is).
-std::string EndlessDisplay(const Pane& pane) {
-  return "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + kEndlessYears + "exec " + kHulrep +
-                          " sites.dat < unit");
+// `script` as a job of its own: a shell that first writes its process id
+// (under job control, the job's process group) into the pane's "pid", for
+// Pane::Pid. A script that ends in exec makes the shell's own child the
+// program (a shell reports a job stopped once its child is).
+std::string JobShell(const Pane& pane, const std::string& script) {
+  return "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + script);
 }
+
+// HULREP's endless running display, for JobShell in the directory of
+// MakeSitesFifo.
+const std::string kEndlessDisplay = kEndlessYears + "exec " + kHulrep + " sites.dat < unit";
 
 bool DisplayShown(const Pane& pane) { return pane.Row(16).rfind(kAreaSum, 0) == 0; }
 
@@ -150,7 +153,7 @@ bool DisplayShown(const Pane& pane) { return pane.Row(16).rfind(kAreaSum, 0) == 
 // and waits until it shows; returns the job's process group.
 pid_t StartEndlessDisplay(const Pane& pane, const fs::path& dir) {
   MakeSitesFifo(dir);
-  pane.Run(EndlessDisplay(pane), "set -m; clear; cd " + Quote(dir.string()) + "; ");
+  pane.Run(JobShell(pane, kEndlessDisplay), "set -m; clear; cd " + Quote(dir.string()) + "; ");
   EXPECT_TRUE(pane.WaitFor([&] { return DisplayShown(pane); }));
   return pane.Pid();
 }
@@ -243,8 +246,7 @@ TEST_F(ProgramsShellTty, AStoppedProgramThatIsKilledEnds) {
   const fs::path dir = RunDir(pane, {{"sites.dat", ReadFixture("hulrep/metres.sites")}});
   const std::string inner = pane.File("inner");
   // The job: a shell that reports how its child ended.
-  pane.Run("sh -c " + Quote("echo $$ > " + pane.File("pid") + "; trap : TERM; " + kHulrep +
-                            " sites.dat; echo $? > " + inner),
+  pane.Run(JobShell(pane, "trap : TERM; " + kHulrep + " sites.dat; echo $? > " + inner),
            "set -m; " + Cd(dir));
   ASSERT_TRUE(pane.WaitForRow(9, kUnitPrompt));
   const pid_t group = pane.Pid();
@@ -498,7 +500,7 @@ TEST_F(ProgramsShellTty, ABackgroundJobDrawsNothing) {
   {
     Pane pane(Name() + "Prompt");
     const fs::path dir = RunDir(pane, {{"sites.dat", ReadFixture("hulrep/metres.sites")}});
-    pane.Run("sh -c " + Quote("echo $$ > " + pane.File("pid") + "; exec " + kHulrep), "set -m; " + Cd(dir));
+    pane.Run(JobShell(pane, "exec " + kHulrep), "set -m; " + Cd(dir));
     ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt.substr(0, 50)));
     pane.Type("sites");
     ASSERT_TRUE(pane.WaitForRow(2, kInputPrompt + "sites"));
@@ -559,11 +561,11 @@ TEST_F(ProgramsShellTty, BroughtBackWithoutAContinueSignalTheDisplayTakesTheTerm
 TEST_F(ProgramsShellTty, AResizeWhileStoppedIsSeenAtTheContinue) {
   struct Case {
     std::string label;
-    std::string command;  // writes its process id into the pane's "pid"
+    std::string command;  // the job, for JobShell
     std::string shown;    // on the screen before the stop
     std::string after;    // in the small window once continued
   } const cases[] = {
-      {"Display", "", kAreaSum, "DATE       ="},
+      {"Display", kEndlessDisplay, kAreaSum, "DATE       ="},
       {"Prompt", "exec " + kHulrep, "Enter Input Data File Name", "Extension....>>"},
       {"HitAnyKey", "exec " + kDemo + " fatal", kHitAnyKey, kHitAnyKey.substr(0, 40)},
   };
@@ -572,9 +574,7 @@ TEST_F(ProgramsShellTty, AResizeWhileStoppedIsSeenAtTheContinue) {
     Pane pane(Name() + c.label);
     const fs::path dir = RunDir(pane, {});
     MakeSitesFifo(dir);
-    const std::string command =
-        c.command.empty() ? EndlessDisplay(pane) : "sh -c " + Quote("echo $$ > " + pane.File("pid") + "; " + c.command);
-    pane.Run(command, "set -m; clear; " + Cd(dir));
+    pane.Run(JobShell(pane, c.command), "set -m; clear; " + Cd(dir));
     if (c.label == "HitAnyKey") {
       ASSERT_TRUE(pane.WaitForText(">>"));
       pane.Type("1");

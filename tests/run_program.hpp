@@ -10,9 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +25,13 @@ struct ProgramResult {
   std::string err;  // standard error
 };
 
-// A file of tests/fixtures, whole.
-inline std::string ReadFixture(const std::string& relative) {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// A file of the source tree (README.md, examples/sites.dat), whole.
+inline std::string SourceFile(const std::string& relative) {
+  return ReadFile(std::string(SITEHULL_SOURCE_DIR) + "/" + relative);
 }
+
+// A file of tests/fixtures, whole.
+inline std::string ReadFixture(const std::string& relative) { return SourceFile("tests/fixtures/" + relative); }
 
 inline std::string BuiltProgram(const std::string& relative) {
   return std::string(SITEHULL_BINARY_DIR) + "/" + relative;

@@ -2,12 +2,15 @@
 // A fresh directory for one test's files, removed with the object.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "tests/read_file.hpp"
 
 namespace testing_support {
 
@@ -33,13 +36,15 @@ class ScratchDir {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string Read(const std::string& name) const { return ReadFile(path_ / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  // The names in the directory, sorted: what a run left behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::filesystem::path path_;

@@ -177,10 +177,7 @@ TEST(SitehullCommand, ReplacesTheOutputOnlyAfterACompleteRun) {
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_EQ(done.out, "");
   EXPECT_EQ(dir.Read("out.csv"), RunSitehull({"table", "good.dat"}, dir.path()).out);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"bad.dat", "good.dat", "out.csv"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bad.dat", "good.dat", "out.csv"}));
   const auto missing_dir = RunSitehull({"table", "good.dat", "-o", "no/such/dir/out.csv"}, dir.path());
   EXPECT_EQ(missing_dir.status, 1);
   EXPECT_EQ(missing_dir.err, "sitehull: no/such/dir/out.csv: No such file or directory\n");

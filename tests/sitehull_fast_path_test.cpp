@@ -92,7 +92,7 @@ TEST(FastPath, OrientationInDoublesIsExactWhereItDecides) {
   Generator random(1);
   for (const Frame& frame : Frames()) {
     SCOPED_TRACE(frame.label);
-    long decided = 0, declined = 0, out_of_range = 0;
+    long decided = 0, declined = 0;
     for (int i = 0; i < 30000; ++i) {
       const WrittenPoint a = random.Anywhere(frame);
       const WrittenPoint b = i % 3 == 0 ? a : random.Anywhere(frame);
@@ -103,10 +103,7 @@ TEST(FastPath, OrientationInDoublesIsExactWhereItDecides) {
         case 2: c = {a.x, random.Anywhere(frame).y}; break;  // plumb with a
         default: c = random.Anywhere(frame); break;
       }
-      if (!InRange(a) || !InRange(b) || !InRange(c)) {
-        ++out_of_range;
-        continue;
-      }
+      if (!InRange(a) || !InRange(b) || !InRange(c)) continue;
       const int fast = sitehull::FilteredOrientation(a, b, c);
       if (fast == sitehull::kUndecided) {
         ++declined;
@@ -122,7 +119,6 @@ TEST(FastPath, OrientationInDoublesIsExactWhereItDecides) {
       EXPECT_GT(decided, 10000);
       EXPECT_GT(declined, 10);
     }
-    (void)out_of_range;
   }
 }
 

@@ -71,14 +71,6 @@ RunnerIds IdsOf(Runner runner) {
   return {nobody->pw_uid, nogroup != nullptr ? nogroup->gr_gid : nobody->pw_gid};
 }
 
-// The names in `dir`, sorted.
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 gid_t NoGroup() {
   const group* nogroup = ::getgrnam("nogroup");
   return nogroup != nullptr ? nogroup->gr_gid : 65534;
@@ -122,7 +114,7 @@ TEST_P(SitehullOutput, LeavesEveryFileAsItShould) {
   for (const FileSpec& file : c.after) expected_names.push_back(file.name);
   for (const auto& link : c.symlinks) expected_names.push_back(link.first);
   std::sort(expected_names.begin(), expected_names.end());
-  EXPECT_EQ(Names(dir.path()), expected_names);  // no temporary left, no link replaced by a file
+  EXPECT_EQ(dir.Names(), expected_names);  // no temporary left, no link replaced by a file
 
   for (const auto& [name, target] : c.symlinks) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
@@ -256,7 +248,7 @@ TEST(SitehullOutput, RefusesAFileTheUserMayNotWrite) {
     const auto result = RunSitehull({"table", "s.dat", "-o", "read-only.csv"}, dir.path(), "", [&] {
       if (runner == Runner::kNobody && !testing_support::DropToUnprivileged()) ::_exit(125);
     });
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"read-only.csv", "s.dat"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"read-only.csv", "s.dat"}));
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0444u);
@@ -313,7 +305,7 @@ TEST(SitehullOutput, StopSignalLeavesNoTemporary) {
     const std::string start = kSites.substr(0, kSites.find("\r\n\r\n") + 4) + "1990 1 1 1 1\r\n";
     ASSERT_EQ(::write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
     // The temporary is there once the output is open; the run then waits.
-    const auto temporary_made = [&] { return Names(dir.path()).size() == 2; };
+    const auto temporary_made = [&] { return dir.Names().size() == 2; };
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!temporary_made() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
     ASSERT_TRUE(temporary_made());
@@ -323,7 +315,7 @@ TEST(SitehullOutput, StopSignalLeavesNoTemporary) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"sites.fifo"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"sites.fifo"});
   }
 }
 
@@ -346,7 +338,7 @@ TEST(SitehullOutput, SvgPagesThroughADescriptorAreAStreams) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, stream.err);
     EXPECT_TRUE(dir.Read("out.svg") == stream.out) << "out.svg is not the first page";
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"out.svg", "sites.dat"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.svg", "sites.dat"}));
   }
 }
 
@@ -378,7 +370,7 @@ TEST(SitehullOutput, TemporariesFollowTmpdir) {
     EXPECT_EQ(failed.err.rfind("sitehull: a temporary ", 0), 0u) << failed.err;
     EXPECT_NE(failed.err.find(" in " + missing + ": No such file or directory\n"), std::string::npos) << failed.err;
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"s.dat"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"s.dat"});
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -26,12 +25,8 @@ using testing_support::ReadFixture;
 using testing_support::RunProgram;
 using testing_support::RunSitehull;
 using testing_support::ScratchDir;
+using testing_support::SourceFile;
 using testing_support::Table;
-
-std::string Example(const std::string& name) {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 testing_support::ProgramResult Gdal(const std::string& tool, const std::vector<std::string>& args,
                                     const ScratchDir& dir) {
@@ -85,7 +80,7 @@ TEST(SitehullLayers, EveryFormatGivesTheSameTable) {
 // order of the sites' first appearance in the layer.
 TEST(SitehullLayers, ProjectsLongitudeLatitudeAsCs2csDoes) {
   ScratchDir dir;
-  const std::string fires = Example("fires.csv");
+  const std::string fires = SourceFile("examples/fires.csv");
   dir.Write("fires.csv", fires);
   const auto made =
       RunSitehull({"import", "fires.csv", "--year-field", "date", "--crs", "EPSG:32610", "-o", "f.dat"}, dir.path());
@@ -135,8 +130,8 @@ TEST(SitehullLayers, ImportGivesTheProgramsTheTablesAreas) {
   const std::vector<std::string> example{"--year-field", "date", "--crs", "EPSG:2227"};
   const std::vector<std::string> fixture{"--crs", "EPSG:32610"};
   const Case cases[] = {
-      {"PATCHSUM, feet", Example("fires.csv"), example, {}, "patchsum/patchsum", "", "PATCHSUM.DAT"},
-      {"HULREP F", Example("fires.csv"), example, {"--rules", "hulrep"}, "hulrep/hulrep", "F\n", "HULREP.DAT"},
+      {"PATCHSUM, feet", SourceFile("examples/fires.csv"), example, {}, "patchsum/patchsum", "", "PATCHSUM.DAT"},
+      {"HULREP F", SourceFile("examples/fires.csv"), example, {"--rules", "hulrep"}, "hulrep/hulrep", "F\n", "HULREP.DAT"},
       {"HULREP M", ReadFixture("layers/fires.csv"), fixture, {"--rules", "hulrep"}, "hulrep/hulrep", "M\n",
        "HULREP.DAT"},
   };
@@ -316,7 +311,7 @@ TEST(SitehullLayers, RefusesWhatItCannotTakeNamingTheFeature) {
 // the layer's options with a site file.
 TEST(SitehullLayers, RefusesPlanesAndOptionsThatDoNotFit) {
   ScratchDir dir;
-  dir.Write("f.csv", Example("fires.csv"));
+  dir.Write("f.csv", SourceFile("examples/fires.csv"));
   dir.Write("xy.csv", "x,y,year\n0,0,1990\n1000,0,1990\n0,1000,1990\n");
   dir.Write("sites.dat", ReadFixture("patchsum/worked.sites"));
   const auto made = Gdal("ogr2ogr", {"-a_srs", "EPSG:2314", "-oo", "X_POSSIBLE_NAMES=x", "-oo", "Y_POSSIBLE_NAMES=y",

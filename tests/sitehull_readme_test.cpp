@@ -7,17 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "tests/sitehull_support.hpp"
 
 namespace {
 
-std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::SourceFile;
 
 // The section's indented command lines, as words.
 std::vector<std::vector<std::string>> SectionCommands(const std::string& readme, const std::string& heading) {

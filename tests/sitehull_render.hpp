@@ -14,23 +14,26 @@
 
 namespace testing_support {
 
-inline std::string ExampleSites() {
-  std::ifstream in(std::string(SITEHULL_SOURCE_DIR) + "/examples/sites.dat", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ExampleSites() { return SourceFile("examples/sites.dat"); }
 
-// Renders `svg` (a file in `dir`) with rsvg-convert at its default scale
-// into `png`, after xmllint finds it well-formed; returns the red band's
-// standard deviation in the PNG (0 for a blank or missing picture).
-inline double RenderedSpread(const ScratchDir& dir, const std::string& svg, const std::string& png = "picture.png") {
-  const auto lint = RunProgram("/usr/bin/xmllint", {"--noout", svg}, dir.path());
-  if (lint.status != 0) return 0;
-  const auto render = RunProgram("/usr/bin/rsvg-convert", {svg, "-o", png}, dir.path());
-  if (render.status != 0 || !render.err.empty()) return 0;
+// The red band's standard deviation in `png` (a file in `dir`), by GDAL's
+// statistics: 0 for a blank or missing picture.
+inline double PictureSpread(const ScratchDir& dir, const std::string& png) {
   const auto stats = RunProgram("/usr/bin/gdalinfo", {"-stats", png}, dir.path());
   const std::string key = "STATISTICS_STDDEV=";
   const auto at = stats.out.find(key);
   return at == std::string::npos ? 0 : std::stod(stats.out.substr(at + key.size()));
+}
+
+// Renders `svg` (a file in `dir`) with rsvg-convert at its default scale,
+// after xmllint finds it well-formed; returns the PNG's PictureSpread (0
+// also when either tool fails).
+inline double RenderedSpread(const ScratchDir& dir, const std::string& svg) {
+  const auto lint = RunProgram("/usr/bin/xmllint", {"--noout", svg}, dir.path());
+  if (lint.status != 0) return 0;
+  const auto render = RunProgram("/usr/bin/rsvg-convert", {svg, "-o", "picture.png"}, dir.path());
+  if (render.status != 0 || !render.err.empty()) return 0;
+  return PictureSpread(dir, "picture.png");
 }
 
 // A text element of a picture: where it stands and what it says (markup

@@ -74,10 +74,7 @@ TEST_P(SitehullReport, OpensInABrowserWithTheTable) {
 
   const auto shot = RunChromium(dir, "report.html", {"--window-size=1280,1600", "--screenshot=" + (dir.path() / "shot.png").string()});
   ASSERT_EQ(shot.status, 0) << shot.err;
-  const auto stats = testing_support::RunProgram("/usr/bin/gdalinfo", {"-stats", "shot.png"}, dir.path());
-  const auto at = stats.out.find("STATISTICS_STDDEV=");
-  ASSERT_NE(at, std::string::npos) << stats.err;
-  EXPECT_GT(std::stod(stats.out.substr(at + 18)), 5.0);
+  EXPECT_GT(testing_support::PictureSpread(dir, "shot.png"), 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

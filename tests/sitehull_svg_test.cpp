@@ -210,9 +210,7 @@ TEST(SitehullSvgPaging, AFailedRunReplacesNoPage) {
   EXPECT_EQ(dir.Read("out.svg"), "old first page");
   EXPECT_EQ(dir.Read("out-2.svg"), "old second page");
   EXPECT_FALSE(dir.Exists("out-3.svg"));
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".sitehull-")) << entry.path();
-  }
+  for (const std::string& name : dir.Names()) EXPECT_FALSE(name.starts_with(".sitehull-")) << name;
 }
 
 // The overview's site numbers: no two overlap and none covers a site; where

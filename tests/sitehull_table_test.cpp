@@ -75,8 +75,7 @@ std::vector<SiteFile> SiteFiles() {
       {"tiny_feet", ReadFixture("hulrep/tiny_feet.sites")},
       {"huge", ReadFixture("hulrep/huge.sites")},
   };
-  std::ifstream example(std::string(SITEHULL_SOURCE_DIR) + "/examples/sites.dat", std::ios::binary);
-  files.push_back({"example", std::string(std::istreambuf_iterator<char>(example), {})});
+  files.push_back({"example", testing_support::SourceFile("examples/sites.dat")});
   const GeneratedFile generated[] = {
       {1, 99, 80, 2100000, 650000, 90000, false},   // state-plane feet, wide
       {2, 99, 80, 2100000, 650000, 90000, true},    // the same, four clusters

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -58,14 +57,6 @@ inline std::string ProgramCommand(const std::string& program) {
 }
 
 inline bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// The file's bytes; empty when it cannot be read.
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class Pane {
  public:

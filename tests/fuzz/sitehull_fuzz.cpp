@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -34,8 +33,11 @@
 #include "sitehull/command.hpp"
 #include "sitehull/commands.hpp"
 #include "sitehull/text.hpp"
+#include "tests/read_file.hpp"
 
 namespace {
+
+using testing_support::ReadFile;
 
 // Inputs and outputs in a memory file system where there is one. Plain
 // arrays, so the removal at exit finds them intact.
@@ -81,13 +83,6 @@ void MakeDir() {
     rmdir(dir);
   });
   made = true;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void CheckXml(const std::string& text) {
@@ -290,8 +285,8 @@ std::string RunOne(const sitehull::CommandRow& row, const sitehull::CommonOption
   // Nothing but the input and the output: every temporary is gone.
   for (const std::string& name : Files()) Check(name == kInput || name.starts_with("out"));
   const Kind kind = KindOf(row, options);
-  for (const std::string& name : Outputs()) CheckOutput(kind, ReadAll(Path(name)));
-  return status == sitehull::kExitOk ? ReadAll(common.output) : "";
+  for (const std::string& name : Outputs()) CheckOutput(kind, ReadFile(Path(name)));
+  return status == sitehull::kExitOk ? ReadFile(common.output) : "";
 }
 
 }  // namespace
@@ -324,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // No command touched its input.
-  const std::string input = ReadAll(common.input);
+  const std::string input = ReadFile(common.input);
   Check(input.size() == size && (size == 0 || std::memcmp(input.data(), data, size) == 0));
   return 0;
 }

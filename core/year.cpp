@@ -31,9 +31,12 @@ SINGLE AtLeast(SINGLE area, SINGLE minimum) {
 
 }  // namespace
 
-SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const YearParams& params) {
-  std::int64_t vertices;
-  return HullAreaInUnit(work, n, scratch, params.unit_divisor, vertices);
+SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const YearParams& params,
+                 std::size_t* vertices) {
+  std::int64_t m;
+  const SINGLE area = HullAreaInUnit(work, n, scratch, params.unit_divisor, m);
+  if (vertices != nullptr) *vertices = static_cast<std::size_t>(m);
+  return area;
 }
 
 SINGLE EvaluateYear(std::span<Point> work, std::size_t k, Point& scratch, const YearParams& params,

@@ -34,8 +34,11 @@ struct YearOutcome {
 // applies, so one or two sites, or sites on a line, give 0 or nearly 0.
 // Reorders work and overwrites work[n] and work[M]; work needs n + 1 slots.
 // Raises what WrapHull, PolygonArea and the stores raise (6 beyond the SINGLE
-// range, 9 without the slot for the sentinel).
-SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const YearParams& params);
+// range, 9 without the slot for the sentinel). With `vertices` given it
+// receives M, the hull's vertex count: its vertices stand in work[0..M-1],
+// counterclockwise, as WrapHull leaves them.
+SINGLE TotalArea(std::span<Point> work, std::size_t n, Point& scratch, const YearParams& params,
+                 std::size_t* vertices = nullptr);
 
 // The area of one year whose k flagged sites stand in work[0..k-1]:
 //   k >= 3: the hull area / divisor, stored, raised to minimum_for_three when

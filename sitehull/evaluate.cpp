@@ -83,9 +83,9 @@ void EvaluateYears(SiteSource& source, const Rules& rules, YearSink& sink, Findi
   Point scratch;
   SINGLE total_area = 0;
   try {
-    total_area = core::TotalArea(Load(sites, work), sites.size(), scratch, rules.params);
     // The hull of all sites as the total's computation builds it.
-    const std::size_t m = core::WrapHull(Load(sites, work), sites.size(), scratch);
+    std::size_t m = 0;
+    total_area = core::TotalArea(Load(sites, work), sites.size(), scratch, rules.params, &m);
     total_hull.assign(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(m));
   } catch (const RunErrorRaised& error) {
     throw SiteFileError{source.SiteListPlace(),

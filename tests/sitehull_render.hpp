@@ -5,6 +5,8 @@
 // back from its markup.
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -26,13 +28,20 @@ inline double PictureSpread(const ScratchDir& dir, const std::string& png) {
 }
 
 // Renders `svg` (a file in `dir`) with rsvg-convert at its default scale,
-// after xmllint finds it well-formed; returns the PNG's PictureSpread (0
-// also when either tool fails).
+// after xmllint finds it well-formed; returns the PNG's PictureSpread. When
+// either tool fails or complains, the test fails with what the tool said,
+// and the spread is 0.
 inline double RenderedSpread(const ScratchDir& dir, const std::string& svg) {
   const auto lint = RunProgram("/usr/bin/xmllint", {"--noout", svg}, dir.path());
-  if (lint.status != 0) return 0;
+  if (lint.status != 0) {
+    ADD_FAILURE() << svg << ": xmllint: " << lint.err;
+    return 0;
+  }
   const auto render = RunProgram("/usr/bin/rsvg-convert", {svg, "-o", "picture.png"}, dir.path());
-  if (render.status != 0 || !render.err.empty()) return 0;
+  if (render.status != 0 || !render.err.empty()) {
+    ADD_FAILURE() << svg << ": rsvg-convert: " << render.err;
+    return 0;
+  }
   return PictureSpread(dir, "picture.png");
 }
 
